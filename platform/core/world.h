@@ -1,0 +1,137 @@
+#pragma once
+// The live scene graph: creation, lookup, copies, destruction and the
+// per-hook passes that the engine's frame runs in scene order.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace rh {
+
+class World {
+ public:
+  explicit World(Engine& engine);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Engine& engine() const { return engine_; }
+
+  // A new active object at the end of its parent's children (or of the roots).
+  GameObject* create(std::string name, GameObject* parent = nullptr);
+  // A copy of `source` and its children, created and enabled at once, started next frame.
+  // References inside the copied hierarchy point into the copy.
+  GameObject* instantiate(const GameObject& source, GameObject* parent = nullptr);
+  GameObject* instantiate(const GameObject& source, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+
+  // Destruction happens at the end of the frame (or after `delaySeconds` of scaled time).
+  void destroy(GameObject* object, float delaySeconds = 0);
+  void destroy(Component* component, float delaySeconds = 0);
+  // Right away when no pass is walking the world, else at the end of that pass.
+  void destroyImmediate(GameObject* object);
+  void keepAcrossLoads(GameObject* object);
+
+  // Lookup. find: first active object with that name. findPath: from a root,
+  // inactive objects included ("Canvas/PanelRaceBtnsPanel/RankShow").
+  GameObject* find(std::string_view name) const;
+  GameObject* findPath(std::string_view path) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T> T* findFirst() const;  // first on an active object, scene order
+  template <class T> std::vector<T*> findAll() const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  size_t objectCount() const { return objectCount_; }
+  // Depth-first scene order over every object (kept objects after the scene's).
+  void forEachObject(const std::function<void(GameObject&)>& fn) const;
+
+  // ---- used by the engine's frame and the scene manager ----
+  uint64_t frame() const { return frame_; }
+  void setFrame(uint64_t f) { frame_ = f; }
+  void runStartPass();
+  void runPhysicsStepPass();
+  void runFramePass();
+  void runLateFramePass();
+  void flushDestroyQueue();
+  void advanceDelayedDestroys(double scaledTime);
+  // Destroys every object not kept across loads (scene change).
+  void unloadSceneObjects();
+  // While objects are created as one batch (a scene load or copy), onCreate
+  // and onEnable wait until the batch ends, then run in hierarchy order.
+  void beginBatch();
+  void endBatch();
+  uint32_t sceneSerial() const { return sceneSerial_; }
+  void setSceneSerial(uint32_t s) { sceneSerial_ = s; }
+  void destroyAll();
+
+  // Internal notifications from objects and components.
+  void onActivityChanged(GameObject& object);
+  void onEnabledChanged(Component& component);
+  void onHierarchyChanged() { orderDirty_ = true; }
+  void onComponentAdded(Component& component);
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  void attachRoot(GameObject& object);
+  void refreshActive(GameObject& object, bool parentActive);
+  void refreshLive(Component& c);
+  void rebuildOrder();
+  void destroyNow(GameObject& object);
+  void flushImmediate();
+  GameObject* instantiateImpl(const GameObject& source, GameObject* parent, const Vec3* position,
+                              const Quat* rotation);
+  void destroyComponentNow(Component& c);
+  void detach(GameObject& object);
+  GameObject* copyTree(const GameObject& source, GameObject* parent, RefMap& map,
+                       std::vector<Component*>& created);
+  template <class Fn> void runPass(std::vector<Component*>& list, Fn&& fn);
+
+  Engine& engine_;
+  std::vector<GameObject*> roots_;
+  std::vector<GameObject*> keptRoots_;
+  size_t objectCount_ = 0;
+  uint64_t frame_ = 0;
+  uint32_t sceneSerial_ = 1;
+  int walking_ = 0;  // >0 while a pass walks the lists: no structural frees
+  int batch_ = 0;
+  std::vector<Component*> batchPending_;
+  bool orderDirty_ = true;
+  std::vector<Component*> order_;
+  std::vector<Component*> physicsList_;
+  std::vector<Component*> frameList_;
+  std::vector<Component*> lateList_;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<GameObject>> immediateQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  struct Delayed {
+    double due = 0;
+    Ref<GameObject> object;
+    Ref<Component> component;
+  };
+  std::vector<Delayed> delayedDestroys_;
+};
+
+template <class T>
+T* World::findFirst() const {
+  T* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && !o.isBeingDestroyed()) found = o.getComponent<T>();
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> World::findAll() const {
+  std::vector<T*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy() && !o.isBeingDestroyed())
+      for (T* t : o.getComponents<T>()) out.push_back(t);
+  });
+  return out;
+}
+
+}  // namespace rh
