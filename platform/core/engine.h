@@ -11,6 +11,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/run_static.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/world.h"
