@@ -21,6 +21,17 @@ Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 Engine& Component::engine() const { return owner_->world().engine(); }
 std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : "Component"; }
+bool Component::invoke(std::string_view op, float delay) { return engine().scheduler().invoke(*this, op, delay); }
+bool Component::invokeRepeating(std::string_view op, float delay, float period) {
+  return engine().scheduler().invokeRepeating(*this, op, delay, period);
+}
+void Component::cancelInvoke(std::string_view op) { engine().scheduler().cancelInvoke(*this, op); }
+void Component::cancelInvoke() { engine().scheduler().cancelInvoke(*this); }
+bool Component::isInvoking(std::string_view op) const { return engine().scheduler().isInvoking(*this, op); }
+RoutineHandle Component::startRoutine(Routine routine) { return engine().scheduler().start(*this, std::move(routine)); }
+void Component::stopRoutine(RoutineHandle handle) { engine().scheduler().stop(handle); }
+void Component::stopAllRoutines() { engine().scheduler().stopAll(*this); }
+
 std::string Component::path() const { return owner_ ? owner_->path() : std::string(); }
 
 // ---- GameObject ----

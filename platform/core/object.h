@@ -10,6 +10,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/routine.h"
 #include "platform/core/type_info.h"
 
 namespace rh {
@@ -33,6 +34,11 @@ enum Hook : uint32_t {
   kHookLateFrame = 1u << 5,
   kHookDisable = 1u << 6,
   kHookDestroy = 1u << 7,
+  // Pointer hooks: the UI layer routes pointer events only to components that have these.
+  kHookPointerDown = 1u << 8,
+  kHookPointerUp = 1u << 9,
+  kHookPointerClick = 1u << 10,
+  kHookPointer = kHookPointerDown | kHookPointerUp | kHookPointerClick,
 };
 
 // A typed handle that reads as empty once its target is destroyed.
@@ -105,6 +111,18 @@ class Component {
   uint32_t hooks() const { return hooks_; }
 
   template <class T> T* getComponent() const;
+
+  // Delayed calls of this component's own named operations and routines
+  // hosted on it (shorthands for the engine's scheduler).
+  bool invoke(std::string_view op, float delaySeconds);
+  bool invokeRepeating(std::string_view op, float delaySeconds, float periodSeconds);
+  void cancelInvoke(std::string_view op);
+  void cancelInvoke();
+  bool isInvoking(std::string_view op) const;
+  RoutineHandle startRoutine(Routine routine);
+  void stopRoutine(RoutineHandle handle);
+  void stopAllRoutines();
+
   // Name of the object and its parents, "Canvas/Panel/Button", for messages.
   std::string path() const;
 
@@ -139,6 +157,9 @@ constexpr uint32_t hookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::onLateFrame), decltype(&Component::onLateFrame)>) m |= kHookLateFrame;
   if constexpr (!std::is_same_v<decltype(&T::onDisable), decltype(&Component::onDisable)>) m |= kHookDisable;
   if constexpr (!std::is_same_v<decltype(&T::onDestroy), decltype(&Component::onDestroy)>) m |= kHookDestroy;
+  if constexpr (!std::is_same_v<decltype(&T::onPointerDown), decltype(&Component::onPointerDown)>) m |= kHookPointerDown;
+  if constexpr (!std::is_same_v<decltype(&T::onPointerUp), decltype(&Component::onPointerUp)>) m |= kHookPointerUp;
+  if constexpr (!std::is_same_v<decltype(&T::onPointerClick), decltype(&Component::onPointerClick)>) m |= kHookPointerClick;
   return m;
 }
 
