@@ -69,7 +69,9 @@ bool Scheduler::invokeRepeating(Component& c, std::string_view opName, float del
   call.op = op;
   call.live = true;
   ++liveCalls_;
-  callsByTarget_[c.handle()].push_back(index);
+  auto& list = callsByTarget_[c.handle()];
+  call.posInTarget = uint32_t(list.size());
+  list.push_back(index);
   pushHeap(index);
   return true;
 }
@@ -86,7 +88,12 @@ void Scheduler::retireCall(uint32_t index) {
   auto it = callsByTarget_.find(c.target.id());
   if (it != callsByTarget_.end()) {
     auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), index), v.end());
+    const uint32_t pos = c.posInTarget;
+    if (pos < v.size() && v[pos] == index) {
+      v[pos] = v.back();
+      calls_[v[pos]].posInTarget = pos;
+      v.pop_back();
+    }
     if (v.empty()) callsByTarget_.erase(it);
   }
   c.live = false;

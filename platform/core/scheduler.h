@@ -63,6 +63,7 @@ class Scheduler {
     Ref<Component> target;
     const OpInfo* op = nullptr;
     uint32_t generation = 0;
+    uint32_t posInTarget = 0;  // index in callsByTarget_[target]: O(1) removal
     bool live = false;
   };
   struct HeapItem {
