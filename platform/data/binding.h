@@ -478,6 +478,28 @@ class Binder {
     return *this;
   }
 
+  // As field(), with a check of the converted value (a size that must be
+  // positive): `check` returns an empty string to accept the value, else why
+  // it is refused. A refused value leaves the member unchanged and is
+  // reported as the field's error.
+  template <class M, class Check>
+    requires std::is_invocable_r_v<std::string, Check, const M&>
+  Binder& field(std::string name, M T::*member, Check check) {
+    field(std::move(name), member);
+    FieldInfo& f = info_.fields.back();
+    f.read = [member, check, fieldName = f.name](Component& c, const Json& j, ReadContext& ctx) {
+      M value = static_cast<T&>(c).*member;
+      std::string err;
+      if (!Codec<M>::read(j, value, ctx, err) || !(err = check(std::as_const(value))).empty()) {
+        ctx.error("field '" + fieldName + "': " + err);
+        return false;
+      }
+      static_cast<T&>(c).*member = std::move(value);
+      return true;
+    };
+    return *this;
+  }
+
   // A named operation: a member function taking nothing or one int, float,
   // bool, string or GameObject* argument (its result is ignored).
   template <class Fn>

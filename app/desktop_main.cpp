@@ -1,0 +1,273 @@
+#include "app/desktop_main.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/automation.h"
+#include "backends/desktop/desktop_backend.h"
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
+
+namespace rh {
+
+namespace {
+
+constexpr int64_t kMaxFrames = 100'000'000;
+constexpr double kTargetFrameSeconds = 1.0 / 60.0;
+
+bool parseInt(const std::string& text, int64_t lo, int64_t hi, int64_t& out) {
+  int64_t v = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+class DesktopPart final : public RunPart {
+ public:
+  DesktopPart(DesktopBackend& backend, Engine& engine) : backend_(backend), engine_(engine) { backend_.attach(engine_); }
+  ~DesktopPart() override { backend_.detach(engine_); }
+
+ private:
+  DesktopBackend& backend_;
+  Engine& engine_;
+};
+
+double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+std::string firstWord(const std::string& line) {
+  const size_t b = line.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  const size_t e = line.find_first_of(" \t", b);
+  return line.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+std::string restAfterWord(const std::string& line) {
+  const size_t b = line.find_first_not_of(" \t");
+  const size_t e = line.find_first_of(" \t", b);
+  if (e == std::string::npos) return {};
+  std::string rest = line.substr(e);
+  rest.erase(0, rest.find_first_not_of(" \t"));
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+  if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+  return rest;
+}
+
+// One window session: the script (if any) between frames, then fixed frames
+// for --frames/--screenshot, else frames of measured time until closed.
+class Session {
+ public:
+  Session(AppRun& run, DesktopBackend& backend, std::istream* script, bool strict)
+      : run_(run), backend_(backend), automation_(run), script_(script), strict_(strict) {}
+
+  int play(const DesktopCommandLine& d) {
+    int64_t framesLeft = d.frames ? *d.frames : (d.screenshot ? 1 : -1);
+    double last = now();
+    while (!ended()) {
+      if (script_) {
+        if (const int code = runScriptSlice(); code >= 0) return code;
+        backend_.pumpEvents(&run_.engine());
+        last = now();
+        continue;
+      }
+      if (framesLeft == 0) break;
+      const double start = now();
+      if (framesLeft > 0) {
+        run_.frame();
+        --framesLeft;
+      } else {
+        run_.engine().frame(float(start - last));
+      }
+      const double end = now();
+      backend_.stats().frameMs.push_back(float((end - start) * 1000.0));
+      last = start;
+      if (framesLeft < 0) {
+        if (backend_.minimized()) SDL_Delay(20);
+        else if (end - start < kTargetFrameSeconds) SDL_Delay(Uint32((kTargetFrameSeconds - (end - start)) * 1000.0));
+      }
+    }
+    if (d.screenshot && !ended()) {
+      if (!backend_.capture(run_.engine(), *d.screenshot)) {
+        std::cerr << "railhaven: could not write the screenshot " << d.screenshot->string() << "\n";
+        return 1;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  bool ended() const { return quit_ || backend_.closeRequested() || automation_.finished(); }
+
+  // Runs commands until one advanced time (so the window is pumped between
+  // them) or the script ends. Returns an exit code to end with, or -1.
+  int runScriptSlice() {
+    std::string line;
+    while (std::getline(*script_, line)) {
+      const std::string word = firstWord(line);
+      std::optional<Answer> answer;
+      if (word == "screenshot") {
+        // The window renders the current state right away.
+        const std::string file = restAfterWord(line);
+        if (file.empty()) answer = Answer::failure("missing file (usage: screenshot <file>)");
+        else if (backend_.capture(run_.engine(), file)) answer = Answer::success();
+        else answer = Answer::failure("could not write the screenshot " + file);
+      } else {
+        answer = automation_.execute(line);
+        if (word == "quit" && answer && answer->ok) quit_ = true;
+      }
+      if (!answer) continue;
+      std::cout << answer->text() << '\n' << std::flush;
+      if (!answer->ok && strict_) return 1;
+      if (ended()) return 0;
+      if (word == "step" || word == "frames" || word == "load" || word == "restart") return -1;
+    }
+    script_ = nullptr;
+    return -1;
+  }
+
+  AppRun& run_;
+  DesktopBackend& backend_;
+  Automation automation_;
+  std::istream* script_;
+  bool strict_;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+bool extractDesktopOptions(std::vector<std::string>& args, DesktopCommandLine& out, std::string& error) {
+  DesktopCommandLine d;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    auto value = [&](std::string& v) {
+      if (inlineValue) v = *inlineValue;
+      else if (i + 1 < args.size()) v = args[++i];
+      else {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      if (v.empty()) {
+        error = "option " + name + " needs a non-empty value";
+        return false;
+      }
+      return true;
+    };
+    auto flag = [&](bool& target) {
+      if (inlineValue) {
+        error = "option " + name + " takes no value";
+        return false;
+      }
+      target = true;
+      return true;
+    };
+    std::string v;
+    if (name == "--fullscreen") {
+      if (!flag(d.fullscreen)) return false;
+    } else if (name == "--stats") {
+      if (!flag(d.stats)) return false;
+    } else if (name == "--silent") {
+      if (!flag(d.silent)) return false;
+    } else if (name == "--screenshot") {
+      if (!value(v)) return false;
+      d.screenshot = v;
+    } else if (name == "--frames") {
+      if (!value(v)) return false;
+      int64_t n = 0;
+      if (!parseInt(v, 0, kMaxFrames, n)) {
+        error = "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames) + ", got '" + v + "'";
+        return false;
+      }
+      d.frames = n;
+    } else if (name == "--size") {
+      if (!value(v)) return false;
+      const size_t x = v.find('x');
+      int64_t w = 0, h = 0;
+      if (x == std::string::npos || !parseInt(v.substr(0, x), 64, 16384, w) || !parseInt(v.substr(x + 1), 64, 16384, h)) {
+        error = "--size needs WIDTHxHEIGHT in pixels (64 to 16384 each), got '" + v + "'";
+        return false;
+      }
+      d.width = int(w);
+      d.height = int(h);
+    } else {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (d.firstGiven.empty()) d.firstGiven = name;
+  }
+  out = d;
+  args = std::move(rest);
+  return true;
+}
+
+std::string desktopUsageText() {
+  return "window options (without --headless):\n"
+         "  --fullscreen        start fullscreen (F11 toggles)\n"
+         "  --size WxH          window size in pixels (default 1280x720)\n"
+         "  --frames N          run N frames of fixed 1/fps time, then end\n"
+         "  --screenshot FILE   after the frames (default 1), write the window as PNG and end\n"
+         "  --stats             print frame-time figures at the end\n"
+         "  --silent            open no sound device\n"
+         "Controls: docs/controls.md\n";
+}
+
+RunPartFactory desktopRunPart(DesktopBackend& backend) {
+  return [&backend](AppRun& run) -> std::unique_ptr<RunPart> { return std::make_unique<DesktopPart>(backend, run.engine()); };
+}
+
+int runDesktop(CommandLine& line, const DesktopCommandLine& desktop) {
+  std::ifstream scriptFile;
+  if (line.script) {
+    scriptFile.open(*line.script);
+    if (!scriptFile) {
+      std::cerr << "railhaven: cannot open script " << line.script->string() << "\n";
+      return 2;
+    }
+  }
+  DesktopOptions options;
+  options.window.width = desktop.width;
+  options.window.height = desktop.height;
+  options.window.fullscreen = desktop.fullscreen;
+  options.audio = !desktop.silent;
+  try {
+    options.dataFolder = resolveDataFolder(line.run.dataDir);
+  } catch (const std::exception& e) {
+    std::cerr << "railhaven: " << e.what() << "\n";
+    return 1;
+  }
+  std::string error;
+  std::unique_ptr<DesktopBackend> backend = DesktopBackend::open(options, error);
+  if (!backend) {
+    std::cerr << "railhaven: " << error << "\n";
+    return 1;
+  }
+  if (line.run.verbose) std::cerr << "railhaven: " << backend->window().glDescription() << "; " << backend->audioNote() << "\n";
+  line.run.parts.insert(line.run.parts.begin(), desktopRunPart(*backend));
+  int code = 0;
+  {
+    AppRun run(line.run);
+    if (!run.startError().empty()) {
+      std::cerr << "railhaven: " << run.startError() << "\n";
+      return 1;
+    }
+    Session session(run, *backend, line.script ? &scriptFile : nullptr, line.strict);
+    code = session.play(desktop);
+  }
+  if (desktop.stats) {
+    const FrameStats& s = backend->stats();
+    std::fprintf(stderr, "frames %zu, median frame %.2f ms, 95th percentile %.2f ms\n", s.frameMs.size(),
+                 double(s.medianMs()), double(s.percentileMs(0.95f)));
+  }
+  return code;
+}
+
+}  // namespace rh
