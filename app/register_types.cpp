@@ -1,12 +1,20 @@
 #include "app/register_types.h"
 
+#include "platform/anim/anim_types.h"
+#include "platform/audio/audio_types.h"
 #include "platform/data/binding.h"
+#include "platform/render/render_types.h"
+#include "platform/tween/tween.h"
 
 namespace rh {
 
 void registerAllTypes() {
   Registry& r = Registry::instance();
   registerCoreTypes(r);
+  registerAudioTypes(r);
+  registerAnimTypes(r);
+  registerRenderTypes(r);
+  registerTweenTypes(r);
 }
 
 }  // namespace rh

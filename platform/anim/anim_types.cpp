@@ -1,0 +1,13 @@
+#include "platform/anim/anim_types.h"
+
+#include "platform/anim/animator.h"
+#include "platform/anim/clip_player.h"
+
+namespace rh {
+
+void registerAnimTypes(Registry& registry) {
+  registerType<Animator>("Animator", registry);
+  registerType<ClipPlayer>("ClipPlayer", registry);
+}
+
+}  // namespace rh

@@ -1,0 +1,7 @@
+#pragma once
+// Registration of the animation components (Animator, ClipPlayer).
+#include "platform/core/type_info.h"
+
+namespace rh {
+void registerAnimTypes(Registry& registry = Registry::instance());
+}
