@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/platform_layers.h"
 #include "app/register_types.h"
 #include "backends/headless/headless_device.h"
 #include "platform/core/engine.h"
@@ -45,12 +46,14 @@ struct AppRun::State {
   std::unique_ptr<AssetCatalog> assets;
   std::unique_ptr<InputStage> inputStage;
   std::vector<std::unique_ptr<RunPart>> parts;
+  std::unique_ptr<PlatformLayers> layers;
   std::string startError;
 
   ~State() {
     if (!engine) return;
     engine->world().destroyAll();
     engine->scheduler().clear();
+    layers.reset();
     parts.clear();
     if (inputStage) engine->removeSystem(inputStage.get());
     engine->setSettings(nullptr);
@@ -129,6 +132,7 @@ void AppRun::restart() {
   scenes.setBuildList(std::move(build));
   scenes.setPreparer(makeScenePreparer(options_.assetsDir));
 
+  s->layers = std::make_unique<PlatformLayers>(engine, options_.assetsDir);
   state_ = std::move(s);
   // Parts may look at the run (engine, store, device), so they come after it is in place.
   for (const RunPartFactory& make : options_.parts)

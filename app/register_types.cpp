@@ -5,6 +5,7 @@
 #include "platform/data/binding.h"
 #include "platform/render/render_types.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/register_ui_types.h"
 
 namespace rh {
 
@@ -15,6 +16,7 @@ void registerAllTypes() {
   registerAnimTypes(r);
   registerRenderTypes(r);
   registerTweenTypes(r);
+  registerUiTypes(r);
 }
 
 }  // namespace rh

@@ -58,9 +58,9 @@ VoiceId AudioSystem::start(AudioSource& owner, const ClipHandle& clip, float vol
   v.sentVolume = volumeFor(owner, v);
   v.sentPitch = sanePitch(owner.pitch);
   v.sentLoop = !oneShot && owner.loop;
-  v.id = mixer_->start(clip, v.sentVolume, v.sentPitch, v.sentLoop);
+  v.id = mixer().start(clip, v.sentVolume, v.sentPitch, v.sentLoop);
   if (v.id == 0) return 0;
-  if (paused_) mixer_->pause(v.id);
+  if (paused_) mixer().pause(v.id);
   voices_.push_back(std::move(v));
   return voices_.back().id;
 }
@@ -68,7 +68,7 @@ VoiceId AudioSystem::start(AudioSource& owner, const ClipHandle& clip, float vol
 void AudioSystem::end(size_t index, VoiceEnd why) {
   const VoiceId id = voices_[index].id;
   voices_.erase(voices_.begin() + std::ptrdiff_t(index));
-  mixer_->stop(id, why);
+  mixer().stop(id, why);
 }
 
 void AudioSystem::stop(VoiceId voice) {
@@ -90,8 +90,8 @@ void AudioSystem::setPausedBySource(const AudioSource& owner, bool paused) {
     if (v.owner.id() != owner.handle() || v.pausedBySource == paused) continue;
     v.pausedBySource = paused;
     if (paused_) continue;  // held by the global pause already
-    if (paused) mixer_->pause(v.id);
-    else mixer_->resume(v.id);
+    if (paused) mixer().pause(v.id);
+    else mixer().resume(v.id);
   }
 }
 
@@ -100,8 +100,8 @@ void AudioSystem::setPaused(bool paused) {
   paused_ = paused;
   for (const Voice& v : voices_) {
     if (v.pausedBySource) continue;
-    if (paused) mixer_->pause(v.id);
-    else mixer_->resume(v.id);
+    if (paused) mixer().pause(v.id);
+    else mixer().resume(v.id);
   }
 }
 
@@ -144,9 +144,9 @@ void AudioSystem::render(Engine&) {
     const float volume = volumeFor(*s, v);
     const float pitch = sanePitch(s->pitch);
     const bool loop = !v.oneShot && s->loop;
-    if (volume != v.sentVolume) mixer_->setVolume(v.id, v.sentVolume = volume);
-    if (pitch != v.sentPitch) mixer_->setPitch(v.id, v.sentPitch = pitch);
-    if (loop != v.sentLoop) mixer_->setLoop(v.id, v.sentLoop = loop);
+    if (volume != v.sentVolume) mixer().setVolume(v.id, v.sentVolume = volume);
+    if (pitch != v.sentPitch) mixer().setPitch(v.id, v.sentPitch = pitch);
+    if (loop != v.sentLoop) mixer().setLoop(v.id, v.sentLoop = loop);
   }
 }
 

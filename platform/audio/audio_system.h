@@ -18,6 +18,8 @@ class ClipLibrary;
 class AudioSystem final : public EngineSystem {
  public:
   // `mixer` may be null (nothing is heard); neither it nor `clips` is owned.
+  // A Mixer service installed on the engine (a desktop sound device) takes
+  // precedence, so a backend attached after the layers is heard.
   AudioSystem(Engine& engine, ClipLibrary& clips, Mixer* mixer = nullptr);
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
@@ -33,7 +35,10 @@ class AudioSystem final : public EngineSystem {
   void stopAll();
 
   ClipLibrary& clips() const { return clips_; }
-  Mixer& mixer() const { return *mixer_; }
+  Mixer& mixer() const {
+    Mixer* m = engine_.service<Mixer>();
+    return m ? *m : *mixer_;
+  }
   size_t voiceCount() const { return voices_.size(); }
 
   // ---- for AudioSource ----

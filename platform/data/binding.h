@@ -277,7 +277,9 @@ struct Codec<Ref<T>> {
     } else {
       T* c = o->getComponent<T>();
       if (!c) {
-        err = "'" + j.get<std::string>() + "' has no component of the field's type";
+        err = j.get<std::string>();
+        err.insert(0, 1, '\'');
+        err += "' has no component of the field's type";
         return false;
       }
       v = c;

@@ -1,0 +1,40 @@
+#include "app/platform_layers.h"
+
+#include "backends/headless/headless_mixer.h"
+#include "platform/audio/audio_types.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_types.h"
+#include "platform/ui/ui_layer.h"
+
+namespace rh {
+
+// Members in build order; they come down in reverse. Parts made after the
+// layers (a desktop window, test fakes) may replace their services.
+struct PlatformLayers::Layers {
+  Engine& engine;
+  HeadlessMixer headlessMixer;
+  RenderModule render;
+  AudioModule audio;
+  UiLayer ui;
+
+  Layers(Engine& e, const std::filesystem::path& assets)
+      : engine(e),
+        headlessMixer(&e.clock()),
+        render(e, assets),
+        audio(e, assets, &headlessMixer),
+        ui(e) {
+    e.setService<HeadlessMixer>(&headlessMixer);
+  }
+  ~Layers() {
+    if (engine.service<HeadlessMixer>() == &headlessMixer) engine.setService<HeadlessMixer>(nullptr);
+  }
+};
+
+PlatformLayers::PlatformLayers(Engine& engine, const std::filesystem::path& assetsDir)
+    : layers_(std::make_unique<Layers>(engine, assetsDir)) {}
+
+PlatformLayers::~PlatformLayers() = default;
+
+HeadlessMixer& PlatformLayers::headlessMixer() { return layers_->headlessMixer; }
+
+}  // namespace rh
