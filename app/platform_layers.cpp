@@ -3,6 +3,7 @@
 #include "backends/headless/headless_mixer.h"
 #include "platform/audio/audio_types.h"
 #include "platform/core/engine.h"
+#include "platform/path/path_package.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/ui_layer.h"
 
@@ -16,13 +17,15 @@ struct PlatformLayers::Layers {
   RenderModule render;
   AudioModule audio;
   UiLayer ui;
+  PathServices path;
 
   Layers(Engine& e, const std::filesystem::path& assets)
       : engine(e),
         headlessMixer(&e.clock()),
         render(e, assets),
         audio(e, assets, &headlessMixer),
-        ui(e) {
+        ui(e),
+        path(e) {
     e.setService<HeadlessMixer>(&headlessMixer);
   }
   ~Layers() {

@@ -3,6 +3,8 @@
 #include "platform/anim/anim_types.h"
 #include "platform/audio/audio_types.h"
 #include "platform/data/binding.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/path/path_package.h"
 #include "platform/render/render_types.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/register_ui_types.h"
@@ -12,6 +14,8 @@ namespace rh {
 void registerAllTypes() {
   Registry& r = Registry::instance();
   registerCoreTypes(r);
+  registerPathTypes(r);
+  registerNavTypes(r);
   registerAudioTypes(r);
   registerAnimTypes(r);
   registerRenderTypes(r);

@@ -68,6 +68,9 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>(const Component&)> clone;   // empty when not copyable
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  // Whole-component check after every field is read (a junction needs its
+  // branch): empty when fine, else "Field: what is wrong".
+  std::function<std::string(const Component&)> check;
 
   const FieldInfo* findField(std::string_view n) const;  // searches bases too
   const OpInfo* findOp(std::string_view n) const;

@@ -502,6 +502,13 @@ class Binder {
     return *this;
   }
 
+  // A check of the whole component once a scene has set its fields; `fn`
+  // returns "" when fine, else "Field: what is wrong". Scene loads fail on it.
+  Binder& check(std::string (*fn)(const T&)) {
+    info_.check = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
+    return *this;
+  }
+
   // A named operation: a member function taking nothing or one int, float,
   // bool, string or GameObject* argument (its result is ignored).
   template <class Fn>

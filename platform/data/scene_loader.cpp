@@ -587,6 +587,7 @@ class Build {
   void addComponents(GameObject& o, const ObjectDesc& spec, Scope& scope) {
     for (const ComponentDesc& cs : spec.components) {
       Component* c = o.addComponent(*cs.type);
+      checks_.push_back({c, &scope, spec.path});
       if (!cs.enabled) c->setEnabled(false);
       if (!cs.fields.is_null()) pending_.push_back({c, cs.type, &cs.fields, &scope, spec.path});
     }
@@ -647,6 +648,13 @@ class Build {
   void applyFields() {
     for (const PendingFields& p : pending_)
       if (!readFields(*p.component, *p.type, *p.fields, *p.scope, p.objectPath)) return;
+    for (const PendingCheck& p : checks_)
+      for (const TypeInfo* t = p.component->typeInfo(); t; t = t->base)
+        if (t->check)
+          if (std::string problem = t->check(*p.component); !problem.empty()) {
+            fail(p.scope->file->label + ": " + p.objectPath + ": " + t->name + "." + problem);
+            return;
+          }
   }
 
   void resolvePlacements() {
@@ -679,6 +687,12 @@ class Build {
   bool live_;
   std::vector<std::unique_ptr<Scope>> scopes_;
   std::vector<PendingFields> pending_;
+  struct PendingCheck {
+    Component* component;
+    Scope* scope;
+    std::string objectPath;
+  };
+  std::vector<PendingCheck> checks_;
   std::vector<PendingPlace> places_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> roots_;

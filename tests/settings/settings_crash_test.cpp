@@ -97,16 +97,22 @@ bool same(const State& a, const State& b) {
 }
 
 // Runs in the forked child: never returns, never touches gtest.
-[[noreturn]] void child(const fs::path& dir, int out, const std::vector<Step>& steps) {
+// Writes a mark after opening and after each committed set. After mark
+// number `holdAt` (0 = never) it waits for the parent's go-ahead, so a loaded
+// machine cannot let the child race past the point the parent aims at.
+[[noreturn]] void child(const fs::path& dir, int out, int in, int holdAt, const std::vector<Step>& steps) {
   try {
     Log log;
     Settings s(dir, log);
-    char mark = 'o';
-    if (::write(out, &mark, 1) != 1) ::_exit(3);
+    int written = 0;
+    auto markAndMaybeHold = [&](char mark) {
+      if (::write(out, &mark, 1) != 1) ::_exit(3);
+      if (++written == holdAt && ::read(in, &mark, 1) != 1) ::_exit(3);
+    };
+    markAndMaybeHold('o');
     for (const Step& step : steps) {
       apply(s, step);
-      mark = 's';  // committed step k
-      if (::write(out, &mark, 1) != 1) ::_exit(3);
+      markAndMaybeHold('s');  // committed step k
     }
     if (log.count(LogLevel::Error) != 0) ::_exit(4);
   } catch (...) {
@@ -160,18 +166,23 @@ TEST(SettingsCrash, SigkillKeepsEveryCommittedSet) {
     const fs::path dir = root.path() / ("run" + std::to_string(run));
 
     int fds[2];
+    int go[2];
     ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::pipe(go), 0);
     std::fflush(nullptr);
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      child(dir, fds[1], steps);
+      ::close(go[1]);
+      child(dir, fds[1], go[0], waitMarks, steps);
     }
     ::close(fds[1]);
+    ::close(go[0]);
     int marks = 0;
     char mark = 0;
     while (marks < waitMarks && ::read(fds[0], &mark, 1) == 1) ++marks;
+    if (waitMarks > 0 && ::write(go[1], &mark, 1) != 1) ADD_FAILURE() << "child did not wait for the go-ahead";
     waitFor(delay);
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -180,6 +191,7 @@ TEST(SettingsCrash, SigkillKeepsEveryCommittedSet) {
         << "child status " << status;
     while (::read(fds[0], &mark, 1) == 1) ++marks;
     ::close(fds[0]);
+    ::close(go[1]);
     const bool opened = marks > 0;
     const int committed = opened ? marks - 1 : 0;
     ++histogram[opened ? size_t(committed) : size_t(n) + 1];
