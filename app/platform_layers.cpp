@@ -4,6 +4,8 @@
 #include "platform/audio/audio_types.h"
 #include "platform/core/engine.h"
 #include "platform/path/path_package.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/ui_layer.h"
 
@@ -15,6 +17,8 @@ struct PlatformLayers::Layers {
   Engine& engine;
   HeadlessMixer headlessMixer;
   RenderModule render;
+  PhysicsWorld physics;
+  Physics2DWorld physics2d;
   AudioModule audio;
   UiLayer ui;
   PathServices path;
@@ -23,10 +27,20 @@ struct PlatformLayers::Layers {
       : engine(e),
         headlessMixer(&e.clock()),
         render(e, assets),
+        physics(e),
+        physics2d(e),
         audio(e, assets, &headlessMixer),
         ui(e),
         path(e) {
     e.setService<HeadlessMixer>(&headlessMixer);
+    // Mesh colliders take their triangles from the render layer's meshes.
+    physics.setMeshSource([this](std::string_view id, MeshShapeData& out) {
+      const MeshData* m = render.meshes().get(id);
+      if (!m) return false;
+      out.vertices = m->positions;
+      out.indices = m->indices;
+      return true;
+    });
   }
   ~Layers() {
     if (engine.service<HeadlessMixer>() == &headlessMixer) engine.setService<HeadlessMixer>(nullptr);

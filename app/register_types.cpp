@@ -5,6 +5,7 @@
 #include "platform/data/binding.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/path/path_package.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render_types.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/register_ui_types.h"
@@ -15,6 +16,7 @@ void registerAllTypes() {
   Registry& r = Registry::instance();
   registerCoreTypes(r);
   registerPathTypes(r);
+  registerPhysicsTypes(r);
   registerNavTypes(r);
   registerAudioTypes(r);
   registerAnimTypes(r);

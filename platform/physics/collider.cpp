@@ -1,0 +1,143 @@
+#include "platform/physics/collider.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace rh {
+
+namespace {
+std::string number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", double(v));
+  return buf;
+}
+}  // namespace
+
+std::string checkPositive(const float& v) {
+  if (std::isfinite(v) && v > 0) return {};
+  return "must be above 0, got " + number(v);
+}
+
+std::string checkFinite(const float& v) {
+  if (std::isfinite(v)) return {};
+  return "must be finite";
+}
+
+std::string checkNonNegative(const float& v) {
+  if (std::isfinite(v) && v >= 0) return {};
+  return "must be 0 or more, got " + number(v);
+}
+
+std::string checkPositiveSize(const Vec3& v) {
+  if (isFinite(v) && v.x > 0 && v.y > 0 && v.z > 0) return {};
+  return "every axis must be above 0, got (" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")";
+}
+
+std::string checkFiniteVector(const Vec3& v) {
+  if (isFinite(v)) return {};
+  return "must be finite";
+}
+
+// ---- Collider ----
+
+void Collider::onEnable() {
+  if (auto* w = engine().service<PhysicsWorld>()) w->addCollider(*this);
+}
+
+void Collider::onDisable() {
+  if (PhysicsWorld* w = link_.value.world) w->removeCollider(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return findRigidbody(gameObject()); }
+
+bool Collider::inWorld() const { return link_.value.object != nullptr; }
+
+void Collider::bind(Binder<Collider>& b) {
+  b.field("isTrigger", &Collider::isTrigger)
+      .field("center", &Collider::center, checkFiniteVector)
+      .field("layer", &Collider::layer);
+}
+
+namespace {
+bool centreOk(const Vec3& c, std::string& why) {
+  if (isFinite(c)) return true;
+  why = "center must be finite";
+  return false;
+}
+}  // namespace
+
+bool BoxCollider::describe(ShapeSpec& spec, std::string& why) const {
+  spec.kind = ShapeSpec::Kind::Box;
+  spec.center = center;
+  spec.size = size;
+  if (!centreOk(center, why)) return false;
+  if (std::string e = checkPositiveSize(size); !e.empty()) {
+    why = "size: " + e;
+    return false;
+  }
+  return true;
+}
+
+void BoxCollider::bind(Binder<BoxCollider>& b) { b.field("size", &BoxCollider::size, checkPositiveSize); }
+
+bool SphereCollider::describe(ShapeSpec& spec, std::string& why) const {
+  spec.kind = ShapeSpec::Kind::Sphere;
+  spec.center = center;
+  spec.radius = radius;
+  if (!centreOk(center, why)) return false;
+  if (std::string e = checkPositive(radius); !e.empty()) {
+    why = "radius: " + e;
+    return false;
+  }
+  return true;
+}
+
+void SphereCollider::bind(Binder<SphereCollider>& b) { b.field("radius", &SphereCollider::radius, checkPositive); }
+
+bool CapsuleCollider::describe(ShapeSpec& spec, std::string& why) const {
+  spec.kind = ShapeSpec::Kind::Capsule;
+  spec.center = center;
+  spec.radius = radius;
+  spec.height = height;
+  spec.axis = int(direction);
+  if (!centreOk(center, why)) return false;
+  if (std::string e = checkPositive(radius); !e.empty()) {
+    why = "radius: " + e;
+    return false;
+  }
+  if (std::string e = checkNonNegative(height); !e.empty()) {
+    why = "height: " + e;
+    return false;
+  }
+  return true;
+}
+
+void CapsuleCollider::bind(Binder<CapsuleCollider>& b) {
+  b.field("radius", &CapsuleCollider::radius, checkPositive)
+      .field("height", &CapsuleCollider::height, checkNonNegative)
+      .field("direction", &CapsuleCollider::direction);
+}
+
+bool MeshCollider::describe(ShapeSpec& spec, std::string& why) const {
+  spec.kind = ShapeSpec::Kind::Mesh;
+  spec.center = center;
+  spec.mesh = mesh.id;
+  spec.convex = convex;
+  if (!centreOk(center, why)) return false;
+  if (mesh.empty()) {
+    why = "no mesh is set";
+    return false;
+  }
+  return true;
+}
+
+void MeshCollider::bind(Binder<MeshCollider>& b) {
+  b.field("mesh", &MeshCollider::mesh).field("convex", &MeshCollider::convex);
+}
+
+}  // namespace rh

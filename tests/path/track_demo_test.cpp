@@ -1,0 +1,79 @@
+// The TrackDemo scene run as the automation check does: the train driven for
+// ten seconds ends in the same place in every run, and elsewhere when the
+// junction is set to its branch first.
+#include <cstring>
+
+#include "app/register_types.h"
+#include "path_fixture.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/render_types.h"
+
+namespace rh::test {
+namespace {
+
+struct DemoEnd {
+  uint64_t hash = 0;  // of the bits of every train position
+  Vec3 loco{0, 0, 0};
+  bool onBranchRoute = false;
+  Vec3 roadCar{0, 0, 0};
+  bool trackMeshes = false;
+};
+
+DemoEnd runDemo(bool useJunction) {
+  DemoEnd out;
+  Engine engine;
+  registerAllTypes();
+  registerPhysicsTypes();
+  registerRenderTypes();
+  PathServices path(engine);
+  PhysicsWorld physics(engine);
+  RenderModule render(engine, RH_SOURCE_DIR "/assets");
+  std::string err;
+  EXPECT_TRUE(loadSceneFile(engine, RH_SOURCE_DIR "/assets/scenes/track_demo.json", err)) << err;
+  World& world = engine.world();
+  out.trackMeshes = render.meshes().get("track:Track/Main/Rails") && render.meshes().get("track:Track/Branch/Sleepers");
+  auto* junction = world.findPath("Track/Junction1")->getComponent<JunctionControl>();
+  auto* loco = world.findPath("Train/Loco")->getComponent<SplineController>();
+  if (!junction || !loco) return out;
+  junction->UseJunction = useJunction;
+  loco->Speed = 20;
+  for (int i = 0; i < 600; ++i) {
+    engine.frame(1.0f / 60);
+    out.onBranchRoute = out.onBranchRoute || loco->Spline.get() == junction->Branch.get();
+  }
+  uint64_t h = 1469598103934665603ull;
+  for (const char* name : {"Train/Loco", "Train/Car1", "Train/Car2", "Train/Car3", "Train/Car4"}) {
+    const Vec3 p = world.findPath(name)->transform().position();
+    uint32_t bits[3];
+    std::memcpy(bits, &p.x, sizeof bits);
+    for (uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
+  }
+  out.hash = h;
+  out.loco = world.findPath("Train/Loco")->transform().position();
+  out.roadCar = world.findPath("RoadCar")->transform().position();
+  EXPECT_EQ(engine.log().count(LogLevel::Error), 0u) << engine.log().last(5).front().text;
+  world.destroyAll();
+  return out;
+}
+
+TEST(TrackDemo, SameRunSameEndAndTheJunctionChangesIt) {
+  const DemoEnd first = runDemo(false);
+  const DemoEnd second = runDemo(false);
+  const DemoEnd branch = runDemo(true);
+  EXPECT_EQ(first.hash, second.hash);
+  EXPECT_FALSE(first.onBranchRoute);
+  EXPECT_TRUE(branch.onBranchRoute);
+  EXPECT_NE(first.hash, branch.hash);
+  // 200 units round the loop either way; the bypass is longer, so that train is behind.
+  EXPECT_GT(glm::length(first.loco - branch.loco), 5);
+  EXPECT_GT(first.loco.x, branch.loco.x);
+
+  EXPECT_TRUE(first.trackMeshes);
+  // The road car rolled forwards (+X) on its rear wheels and stayed on the ground.
+  EXPECT_GT(first.roadCar.x, -75) << first.roadCar.x;
+  EXPECT_NEAR(first.roadCar.y, 0.9f, 0.5f) << first.roadCar.y;
+}
+
+}  // namespace
+}  // namespace rh::test

@@ -1,0 +1,275 @@
+// Trigger reports for a kinematic train moved by code: enter once, stay on
+// every step of overlap, exit once, at any speed, resting or removed.
+#include <cmath>
+
+#include "tests/physics/physics_fixture.h"
+
+namespace rh::test {
+namespace {
+
+constexpr int kCars = 5;
+constexpr float kCarLength = 0.4f;  // short cars: at 40 units/s a car moves twice its length per step
+constexpr float kCarPitch = 0.5f;
+
+struct TrainCase {
+  float speed;      // units/s
+  float thickness;  // of the trigger along the track
+};
+
+class TrainThroughTrigger : public PhysicsTest, public ::testing::WithParamInterface<TrainCase> {
+ protected:
+  // Five kinematic cars in a row along z, the first at the front.
+  void makeTrain() {
+    for (int i = 0; i < kCars; ++i) {
+      GameObject* car = object("Car" + std::to_string(i), Vec3(0));
+      body(car, 1, true);
+      box(car, Vec3(1, 1, kCarLength));
+      cars.push_back(car);
+      carRecorders.push_back(recorder(car));
+    }
+  }
+  void placeTrain(float front) {
+    for (int i = 0; i < kCars; ++i) cars[size_t(i)]->transform().setPosition(Vec3(0, 0.5f, front - kCarPitch * float(i)));
+  }
+  std::vector<GameObject*> cars;
+  std::vector<ContactRecorder*> carRecorders;
+};
+
+TEST_P(TrainThroughTrigger, EachCarEntersOnceStaysWhileOverlappingAndExitsOnce) {
+  const TrainCase tc = GetParam();
+  GameObject* stop = object("StopPoint", Vec3(0, 0.5f, 0));
+  stop->setTag("StopPoint");
+  box(stop, Vec3(4, 2, tc.thickness), true);
+  ContactRecorder* stopRec = recorder(stop);
+  makeTrain();
+
+  // Odd start so that no step ends within a hair of a face.
+  const double start = -6.0137;
+  const double travel = 12.0 + kCarPitch * kCars;
+  const int stepsNeeded = int(std::ceil(travel / (tc.speed * kDt))) + 2;
+  const double reach = 0.5 * (kCarLength + tc.thickness);
+  // Expected per car: the steps whose end pose overlaps, and whether the car
+  // touched the trigger at all (always: it drives through).
+  std::vector<std::vector<uint64_t>> overlapFrames(kCars);
+  placeTrain(float(start));
+  step();  // place everything; frame 1
+  for (int s = 1; s <= stepsNeeded; ++s) {
+    const float front = float(start + tc.speed * kDt * s);
+    placeTrain(front);
+    step();
+    const uint64_t frame = engine.clock().frameCount();
+    for (int i = 0; i < kCars; ++i) {
+      const double z = double(cars[size_t(i)]->transform().position().z);
+      const double gap = std::fabs(z) - reach;
+      ASSERT_GT(std::fabs(gap), 1e-3) << "the scenario puts car " << i << " on a face at step " << s;
+      if (gap < 0) overlapFrames[size_t(i)].push_back(frame);
+    }
+  }
+
+  for (int i = 0; i < kCars; ++i) {
+    SCOPED_TRACE("car " + std::to_string(i));
+    const ContactRecorder& rec = *carRecorders[size_t(i)];
+    EXPECT_EQ(rec.count("enter", "StopPoint"), 1);
+    EXPECT_EQ(rec.count("exit", "StopPoint"), 1);
+    EXPECT_EQ(rec.frames("stay", "StopPoint"), overlapFrames[size_t(i)]);
+    const std::string name = "Car" + std::to_string(i);
+    EXPECT_EQ(stopRec->count("enter", name), 1);
+    EXPECT_EQ(stopRec->count("exit", name), 1);
+    EXPECT_EQ(stopRec->frames("stay", name), overlapFrames[size_t(i)]);
+    const uint64_t entered = rec.frames("enter", "StopPoint").at(0);
+    const uint64_t left = rec.frames("exit", "StopPoint").at(0);
+    if (!overlapFrames[size_t(i)].empty()) {
+      EXPECT_EQ(entered, overlapFrames[size_t(i)].front());
+      EXPECT_EQ(left, overlapFrames[size_t(i)].back() + 1);
+    } else {
+      // Passed through between two step ends: both reported on the same step.
+      EXPECT_EQ(entered, left);
+    }
+    // Cars of one kinematic train never report each other.
+    EXPECT_EQ(rec.count("hit"), 0);
+  }
+}
+
+// The last rows cross a trigger thinner than the distance a car covers in one
+// step; only the swept test sees them.
+INSTANTIATE_TEST_SUITE_P(Speeds, TrainThroughTrigger,
+                         ::testing::Values(TrainCase{0.5f, 1.0f}, TrainCase{2, 1.0f}, TrainCase{10, 1.0f},
+                                           TrainCase{20, 1.0f}, TrainCase{40, 1.0f}, TrainCase{20, 0.2f},
+                                           TrainCase{40, 0.2f}),
+                         [](const auto& info) {
+                           return "speed" + std::to_string(int(info.param.speed * 10)) + "_thick" +
+                                  std::to_string(int(info.param.thickness * 10));
+                         });
+
+TEST_F(PhysicsTest, TrainRestingAtZeroSpeedKeepsGettingStay) {
+  GameObject* stop = object("StopPoint", Vec3(0, 0.5f, 0));
+  box(stop, Vec3(4, 2, 3), true);
+  ContactRecorder* stopRec = recorder(stop);
+  GameObject* loco = object("Loco", Vec3(0, 0.5f, -5));
+  body(loco, 1, true);
+  box(loco, Vec3(1, 1, 2));
+  ContactRecorder* rec = recorder(loco);
+  step();
+  // Drive in at 2 units/s, stand still with the centre inside, then leave.
+  float z = -5;
+  while (z < 0) {
+    z += 2 * kDt;
+    loco->transform().setPosition(Vec3(0, 0.5f, z));
+    step();
+  }
+  const int staysBefore = rec->count("stay", "StopPoint");
+  EXPECT_GT(staysBefore, 0);
+  step(50);
+  EXPECT_EQ(rec->count("stay", "StopPoint"), staysBefore + 50);
+  EXPECT_EQ(stopRec->count("stay", "Loco"), staysBefore + 50);
+  EXPECT_EQ(rec->count("enter"), 1);
+  EXPECT_EQ(rec->count("exit"), 0);
+  while (z < 5) {
+    z += 2 * kDt;
+    loco->transform().setPosition(Vec3(0, 0.5f, z));
+    step();
+  }
+  EXPECT_EQ(rec->count("exit", "StopPoint"), 1);
+  EXPECT_EQ(rec->count("enter", "StopPoint"), 1);
+}
+
+// A trigger without a body never reports static colliders; a train needs a
+// Rigidbody (kinematic) to be seen.
+TEST_F(PhysicsTest, StaticCollidersNeverReportToStaticTriggers) {
+  GameObject* stop = object("StopPoint", Vec3(0, 0, 0));
+  box(stop, Vec3(4, 2, 3), true);
+  ContactRecorder* stopRec = recorder(stop);
+  GameObject* ground = object("Ground", Vec3(0, -0.5f, 0));
+  box(ground, Vec3(20, 1.5f, 20));
+  GameObject* loco = object("Loco", Vec3(0, 0, 0));
+  box(loco, Vec3(1, 1, 1));
+  step(5);
+  EXPECT_TRUE(stopRec->events.empty());
+  body(loco, 1, true);
+  step(2);
+  EXPECT_EQ(stopRec->count("enter", "Loco"), 1);
+  EXPECT_EQ(stopRec->count("enter", "Ground"), 0);
+}
+
+struct RemovalCase {
+  const char* name;
+  bool destroyTrigger;  // else the car's collider is switched off
+};
+
+class RemovalWhileInside : public PhysicsTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovalWhileInside, TheOtherSideGetsExitAtOnce) {
+  GameObject* stop = object("StopPoint", Vec3(0, 0.5f, 0));
+  box(stop, Vec3(4, 2, 3), true);
+  ContactRecorder* stopRec = recorder(stop);
+  GameObject* loco = object("Loco", Vec3(0, 0.5f, 0));
+  body(loco, 1, true);
+  BoxCollider* locoBox = box(loco, Vec3(1, 1, 2));
+  ContactRecorder* rec = recorder(loco);
+  step(3);
+  ASSERT_EQ(rec->count("enter", "StopPoint"), 1);
+  if (GetParam().destroyTrigger) {
+    world.destroy(stop);
+    step();  // destroyed at the end of this frame
+    EXPECT_EQ(rec->count("exit", "StopPoint"), 1);
+    const int stays = rec->count("stay");
+    step(3);
+    EXPECT_EQ(rec->count("stay"), stays);
+    EXPECT_EQ(rec->count("exit"), 1);
+  } else {
+    locoBox->setEnabled(false);
+    // Delivered from the switch-off itself, to both sides.
+    EXPECT_EQ(stopRec->count("exit", "Loco"), 1);
+    EXPECT_EQ(rec->count("exit", "StopPoint"), 1);
+    step(3);
+    EXPECT_EQ(stopRec->count("exit", "Loco"), 1);
+    EXPECT_EQ(stopRec->count("enter", "Loco"), 1);
+    locoBox->setEnabled(true);
+    step();
+    EXPECT_EQ(stopRec->count("enter", "Loco"), 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, RemovalWhileInside,
+                         ::testing::Values(RemovalCase{"DestroyTrigger", true}, RemovalCase{"DisableCollider", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, BoundingBoxOverlapAloneIsNoEnter) {
+  // A trigger turned 45°: its bounds reach the car's corner, its shape does not.
+  GameObject* stop = object("StopPoint", Vec3(0, 0, 0));
+  stop->transform().setEulerAngles(Vec3(0, 45, 0));
+  box(stop, Vec3(2, 2, 2), true);
+  GameObject* loco = object("Loco", Vec3(1.1f, 0, 1.1f));
+  body(loco, 1, true);
+  box(loco, Vec3(0.5f, 0.5f, 0.5f));
+  ContactRecorder* rec = recorder(loco);
+  step(5);
+  EXPECT_TRUE(rec->events.empty());
+  loco->transform().setPosition(Vec3(0.6f, 0, 0.6f));
+  step();
+  EXPECT_EQ(rec->count("enter", "StopPoint"), 1);
+}
+
+TEST_F(PhysicsTest, SceneUnloadGivesNoExitsToObjectsKeptAcrossIt) {
+  GameObject* stop = object("StopPoint", Vec3(0, 0.5f, 0));
+  box(stop, Vec3(4, 2, 3), true);
+  GameObject* loco = object("Loco", Vec3(0, 0.5f, 0));
+  body(loco, 1, true);
+  box(loco, Vec3(1, 1, 2));
+  ContactRecorder* rec = recorder(loco);
+  world.keepAcrossLoads(loco);
+  step(2);
+  ASSERT_EQ(rec->count("enter", "StopPoint"), 1);
+  engine.notifySceneUnloading();
+  world.unloadSceneObjects();
+  engine.notifySceneLoaded();
+  step(2);
+  EXPECT_EQ(rec->count("exit"), 0);
+  EXPECT_EQ(physics.stats().pairs, 0);
+  // Exits come again once the new scene runs.
+  GameObject* next = object("NextStop", Vec3(0, 0.5f, 0));
+  BoxCollider* nextBox = box(next, Vec3(4, 2, 3), true);
+  step();
+  nextBox->setEnabled(false);
+  EXPECT_EQ(rec->count("exit", "NextStop"), 1);
+}
+
+TEST_F(PhysicsTest, ChildColliderReportsToItsObjectAndToTheBodyObject) {
+  GameObject* stop = object("StopPoint", Vec3(0, 0.5f, 0));
+  box(stop, Vec3(4, 2, 3), true);
+  GameObject* train = object("Train", Vec3(0, 0.5f, -10));
+  body(train, 1, true);
+  ContactRecorder* trainRec = recorder(train);
+  GameObject* front = object("Front", Vec3(0, 0.5f, -9), train);
+  box(front, Vec3(1, 1, 1));
+  ContactRecorder* frontRec = recorder(front);
+  step();
+  train->transform().setPosition(Vec3(0, 0.5f, -1));  // front car now at z = 0
+  step();
+  EXPECT_EQ(frontRec->count("enter", "StopPoint"), 1);
+  EXPECT_EQ(trainRec->count("enter", "StopPoint"), 1);
+}
+
+TEST_F(PhysicsTest, TeleportAndModeSwitchDoNotSweepThroughTriggersOnTheWay) {
+  // A fall trigger between the vehicle and its checkpoint.
+  GameObject* fall = object("GameOver", Vec3(0, 0, 10));
+  box(fall, Vec3(10, 10, 1), true);
+  ContactRecorder* fallRec = recorder(fall);
+  GameObject* ground = object("Ground", Vec3(0, -1, 0));
+  box(ground, Vec3(100, 1, 100));
+  GameObject* vehicle = object("Vehicle", Vec3(0, 0.1f, 0));
+  Rigidbody* rb = body(vehicle, 100);
+  box(vehicle, Vec3(1, 1, 1));
+  step(10);
+  // Back to the checkpoint beyond the trigger, kinematic for a moment, as a respawn does.
+  vehicle->transform().setPosition(Vec3(0, 0.1f, 20));
+  rb->makeKinematic(true);
+  step();
+  rb->makeKinematic(false);
+  step(5);
+  EXPECT_TRUE(fallRec->events.empty());
+  EXPECT_NEAR(vehicle->transform().position().z, 20, 0.05);
+}
+
+}  // namespace
+}  // namespace rh::test
