@@ -71,8 +71,8 @@ bool centreOk(const Vec3& c, std::string& why) {
 }
 }  // namespace
 
-bool BoxCollider::describe(ShapeSpec& spec, std::string& why) const {
-  spec.kind = ShapeSpec::Kind::Box;
+bool BoxCollider::describe(ShapeDesc& spec, std::string& why) const {
+  spec.kind = ShapeDesc::Kind::Box;
   spec.center = center;
   spec.size = size;
   if (!centreOk(center, why)) return false;
@@ -85,8 +85,8 @@ bool BoxCollider::describe(ShapeSpec& spec, std::string& why) const {
 
 void BoxCollider::bind(Binder<BoxCollider>& b) { b.field("size", &BoxCollider::size, checkPositiveSize); }
 
-bool SphereCollider::describe(ShapeSpec& spec, std::string& why) const {
-  spec.kind = ShapeSpec::Kind::Sphere;
+bool SphereCollider::describe(ShapeDesc& spec, std::string& why) const {
+  spec.kind = ShapeDesc::Kind::Sphere;
   spec.center = center;
   spec.radius = radius;
   if (!centreOk(center, why)) return false;
@@ -99,8 +99,8 @@ bool SphereCollider::describe(ShapeSpec& spec, std::string& why) const {
 
 void SphereCollider::bind(Binder<SphereCollider>& b) { b.field("radius", &SphereCollider::radius, checkPositive); }
 
-bool CapsuleCollider::describe(ShapeSpec& spec, std::string& why) const {
-  spec.kind = ShapeSpec::Kind::Capsule;
+bool CapsuleCollider::describe(ShapeDesc& spec, std::string& why) const {
+  spec.kind = ShapeDesc::Kind::Capsule;
   spec.center = center;
   spec.radius = radius;
   spec.height = height;
@@ -123,8 +123,8 @@ void CapsuleCollider::bind(Binder<CapsuleCollider>& b) {
       .field("direction", &CapsuleCollider::direction);
 }
 
-bool MeshCollider::describe(ShapeSpec& spec, std::string& why) const {
-  spec.kind = ShapeSpec::Kind::Mesh;
+bool MeshCollider::describe(ShapeDesc& spec, std::string& why) const {
+  spec.kind = ShapeDesc::Kind::Mesh;
   spec.center = center;
   spec.mesh = mesh.id;
   spec.convex = convex;

@@ -19,7 +19,7 @@ struct Object;
 
 // The shape a collider asks for, in its object's local space before the
 // object's scale. The world rebuilds a shape when this changes.
-struct ShapeSpec {
+struct ShapeDesc {
   enum class Kind : uint8_t { Box, Sphere, Capsule, Mesh };
   Kind kind = Kind::Box;
   Vec3 center{0, 0, 0};
@@ -29,7 +29,7 @@ struct ShapeSpec {
   int axis = 1;         // capsule: 0 x, 1 y, 2 z
   std::string mesh;     // mesh id
   bool convex = false;  // mesh: use its convex hull
-  friend bool operator==(const ShapeSpec&, const ShapeSpec&) = default;
+  friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
 };
 
 enum class Axis : uint8_t { X, Y, Z };
@@ -57,7 +57,7 @@ class Collider : public Component {
   bool inWorld() const;
 
   // The wanted shape; `why` says what is wrong when it returns false.
-  virtual bool describe(ShapeSpec& spec, std::string& why) const = 0;
+  virtual bool describe(ShapeDesc& spec, std::string& why) const = 0;
 
   static void bind(Binder<Collider>& b);
 
@@ -77,14 +77,14 @@ class Collider : public Component {
 class BoxCollider final : public Collider {
  public:
   Vec3 size{1, 1, 1};  // full edge lengths before the object's scale (units)
-  bool describe(ShapeSpec& spec, std::string& why) const override;
+  bool describe(ShapeDesc& spec, std::string& why) const override;
   static void bind(Binder<BoxCollider>& b);
 };
 
 class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;  // units, times the largest axis of the object's scale
-  bool describe(ShapeSpec& spec, std::string& why) const override;
+  bool describe(ShapeDesc& spec, std::string& why) const override;
   static void bind(Binder<SphereCollider>& b);
 };
 
@@ -93,7 +93,7 @@ class CapsuleCollider final : public Collider {
   float radius = 0.5f;
   float height = 2;  // end to end, caps included (units)
   Axis direction = Axis::Y;
-  bool describe(ShapeSpec& spec, std::string& why) const override;
+  bool describe(ShapeDesc& spec, std::string& why) const override;
   static void bind(Binder<CapsuleCollider>& b);
 };
 
@@ -103,7 +103,7 @@ class MeshCollider final : public Collider {
  public:
   MeshId mesh;
   bool convex = false;
-  bool describe(ShapeSpec& spec, std::string& why) const override;
+  bool describe(ShapeDesc& spec, std::string& why) const override;
   static void bind(Binder<MeshCollider>& b);
 };
 

@@ -40,7 +40,7 @@ enum class Kind : uint8_t {
 // One collider's shape inside an Object.
 struct Slot {
   Collider* collider = nullptr;
-  ShapeSpec spec;                 // what the shape was built from
+  ShapeDesc spec;                 // what the shape was built from
   Vec3 scale{1, 1, 1};            // lossy scale it was built with
   Pose relative;                  // in the body (compound children); unused for standalone
   std::unique_ptr<btCollisionShape> shape;
@@ -211,7 +211,7 @@ struct PhysicsWorld::Impl {
   void freeObject(physics_detail::Object& o);
   void insert(physics_detail::Object& o);
   void extract(physics_detail::Object& o);
-  bool buildStandalone(physics_detail::Object& o, Collider& c, const ShapeSpec& spec, std::string& why);
+  bool buildStandalone(physics_detail::Object& o, Collider& c, const ShapeDesc& spec, std::string& why);
   void rebuildBody(physics_detail::Object& o);
   void rebuildVehicle(physics_detail::Object& o);
   void releaseMembers(physics_detail::Object& o);
@@ -238,7 +238,7 @@ struct PhysicsWorld::Impl {
 
   // ---- shapes (physics_shapes.cpp) ----
   // `inBody`: a compound child, where meshes become their convex hull.
-  physics_detail::BuiltShape buildShape(const ShapeSpec& spec, const Vec3& scale, bool inBody, std::string& why);
+  physics_detail::BuiltShape buildShape(const ShapeDesc& spec, const Vec3& scale, bool inBody, std::string& why);
   CachedMesh* mesh(const std::string& id, std::string& why);
 
   // ---- queries (physics_queries.cpp) ----

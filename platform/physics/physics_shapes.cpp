@@ -68,14 +68,14 @@ PhysicsWorld::Impl::CachedMesh* PhysicsWorld::Impl::mesh(const std::string& id, 
   return raw;
 }
 
-BuiltShape PhysicsWorld::Impl::buildShape(const ShapeSpec& spec, const Vec3& scale, bool inBody, std::string& why) {
+BuiltShape PhysicsWorld::Impl::buildShape(const ShapeDesc& spec, const Vec3& scale, bool inBody, std::string& why) {
   BuiltShape out;
   if (!(scale.x > 0 && scale.y > 0 && scale.z > 0) || !isFinite(scale)) {
     why = "the object's scale has a zero or non-finite axis";
     return out;
   }
   switch (spec.kind) {
-    case ShapeSpec::Kind::Box: {
+    case ShapeDesc::Kind::Box: {
       const Vec3 half = 0.5f * spec.size * scale;
       auto box = std::make_unique<btBoxShape>(toBt(half));
       const float smallest = std::min({half.x, half.y, half.z});
@@ -85,13 +85,13 @@ BuiltShape PhysicsWorld::Impl::buildShape(const ShapeSpec& spec, const Vec3& sca
       out.shape = std::move(box);
       return out;
     }
-    case ShapeSpec::Kind::Sphere: {
+    case ShapeDesc::Kind::Sphere: {
       const float r = spec.radius * std::max({scale.x, scale.y, scale.z});
       out.shape = std::make_unique<btSphereShape>(r);
       out.minExtent = 2 * r;
       return out;
     }
-    case ShapeSpec::Kind::Capsule: {
+    case ShapeDesc::Kind::Capsule: {
       const int axis = std::clamp(spec.axis, 0, 2);
       const float along = scale[axis];
       const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
@@ -103,7 +103,7 @@ BuiltShape PhysicsWorld::Impl::buildShape(const ShapeSpec& spec, const Vec3& sca
       out.minExtent = 2 * r;
       return out;
     }
-    case ShapeSpec::Kind::Mesh: {
+    case ShapeDesc::Kind::Mesh: {
       CachedMesh* m = mesh(spec.mesh, why);
       if (!m) return out;
       if (spec.convex || inBody) {

@@ -338,7 +338,7 @@ void PhysicsWorld::Impl::placeBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::placeCollider(Collider& c) {
-  ShapeSpec spec;
+  ShapeDesc spec;
   std::string why;
   Collider::Link& l = c.link_.value;
   // Left out until fixed (retried at each step), reported once.
@@ -377,7 +377,7 @@ void PhysicsWorld::Impl::placeCollider(Collider& c) {
   insert(o);
 }
 
-bool PhysicsWorld::Impl::buildStandalone(Object& o, Collider& c, const ShapeSpec& spec, std::string& why) {
+bool PhysicsWorld::Impl::buildStandalone(Object& o, Collider& c, const ShapeDesc& spec, std::string& why) {
   const Pose p = worldPose(c.transform());
   BuiltShape built = buildShape(spec, absVec(p.scale), false, why);
   if (!built.shape) return false;
@@ -603,7 +603,7 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
     std::vector<Collider*> list;
     list.swap(waiting);
     for (Collider* c : list) {
-      ShapeSpec spec;
+      ShapeDesc spec;
       std::string why;
       if (!c->isRunning()) continue;
       if (c->describe(spec, why)) {
@@ -647,7 +647,7 @@ void PhysicsWorld::Impl::syncStandalone(Object& o) {
     insert(o);
   }
   const Pose p = worldPose(c.transform());
-  ShapeSpec spec;
+  ShapeDesc spec;
   std::string why;
   bool reshaped = false;
   const bool valid = c.describe(spec, why);
@@ -720,7 +720,7 @@ void PhysicsWorld::Impl::syncBody(Object& o, float dt) {
       refreshLayers(o);
       o.reinsert = true;
     }
-    ShapeSpec spec;
+    ShapeDesc spec;
     std::string why;
     if (!c.describe(spec, why)) {
       if (!s.reportedBadShape)
