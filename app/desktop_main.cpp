@@ -46,17 +46,6 @@ std::string firstWord(const std::string& line) {
   return line.substr(b, e == std::string::npos ? std::string::npos : e - b);
 }
 
-std::string restAfterWord(const std::string& line) {
-  const size_t b = line.find_first_not_of(" \t");
-  const size_t e = line.find_first_of(" \t", b);
-  if (e == std::string::npos) return {};
-  std::string rest = line.substr(e);
-  rest.erase(0, rest.find_first_not_of(" \t"));
-  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
-  if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
-  return rest;
-}
-
 // One window session: the script (if any) between frames, then fixed frames
 // for --frames/--screenshot, else frames of measured time until closed.
 class Session {
@@ -100,7 +89,7 @@ class Session {
   }
 
  private:
-  bool ended() const { return quit_ || backend_.closeRequested() || automation_.finished(); }
+  bool ended() const { return backend_.closeRequested() || automation_.finished(); }
 
   // Runs commands until one advanced time (so the window is pumped between
   // them) or the script ends. Returns an exit code to end with, or -1.
@@ -108,17 +97,7 @@ class Session {
     std::string line;
     while (std::getline(*script_, line)) {
       const std::string word = firstWord(line);
-      std::optional<Answer> answer;
-      if (word == "screenshot") {
-        // The window renders the current state right away.
-        const std::string file = restAfterWord(line);
-        if (file.empty()) answer = Answer::failure("missing file (usage: screenshot <file>)");
-        else if (backend_.capture(run_.engine(), file)) answer = Answer::success();
-        else answer = Answer::failure("could not write the screenshot " + file);
-      } else {
-        answer = automation_.execute(line);
-        if (word == "quit" && answer && answer->ok) quit_ = true;
-      }
+      const std::optional<Answer> answer = automation_.execute(line);
       if (!answer) continue;
       std::cout << answer->text() << '\n' << std::flush;
       if (!answer->ok && strict_) return 1;
@@ -134,7 +113,6 @@ class Session {
   Automation automation_;
   std::istream* script_;
   bool strict_;
-  bool quit_ = false;
 };
 
 }  // namespace
@@ -250,7 +228,7 @@ int runDesktop(CommandLine& line, const DesktopCommandLine& desktop) {
     std::cerr << "railhaven: " << error << "\n";
     return 1;
   }
-  if (line.run.verbose) std::cerr << "railhaven: " << backend->window().glDescription() << "; " << backend->audioNote() << "\n";
+  if (line.run.verbose) std::cerr << "railhaven: " << backend->window().glDescription() << "; " << backend->startNotes() << "\n";
   line.run.parts.insert(line.run.parts.begin(), desktopRunPart(*backend));
   int code = 0;
   {

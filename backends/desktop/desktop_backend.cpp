@@ -1,0 +1,250 @@
+#include "backends/desktop/desktop_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/ui_renderer.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/ui_system.h"
+
+namespace rh {
+
+float FrameStats::percentileMs(float p) const {
+  if (frameMs.empty()) return 0;
+  std::vector<float> sorted = frameMs;
+  std::sort(sorted.begin(), sorted.end());
+  const size_t i = size_t(std::clamp(p, 0.0f, 1.0f) * float(sorted.size() - 1) + 0.5f);
+  return sorted[i];
+}
+
+float FrameStats::medianMs() const { return percentileMs(0.5f); }
+
+std::unique_ptr<DesktopBackend> DesktopBackend::open(const DesktopOptions& options, std::string& error) {
+  std::unique_ptr<DesktopBackend> b(new DesktopBackend());
+  // Fonts first: a missing font is reported without a window flashing up.
+  b->fonts_ = FontSet::open(options.fonts, error);
+  if (!b->fonts_) return nullptr;
+  b->window_ = Window::open(options.window, error);
+  if (!b->window_) return nullptr;
+  // Text input is on only while a UI input field has focus.
+  SDL_StopTextInput();
+  if (!b->quads_.init(error)) return nullptr;
+  b->text_ = std::make_unique<TextRenderer>(*b->fonts_);
+  b->scene_ = std::make_unique<SceneRenderer>(b->meshes_, b->textures_);
+  if (!b->scene_->init(error)) return nullptr;
+  b->ui_ = std::make_unique<UiRenderer>(b->quads_, *b->text_, b->textures_);
+
+  DesktopBackend* self = b.get();
+  DesktopDevice::Hooks hooks;
+  hooks.rumble = [self](int ms) { return self->mapper_.rumble(ms); };
+  hooks.capture = [self](const std::filesystem::path& file) {
+    return self->attached_ && self->capture(*self->attached_, file);
+  };
+  hooks.log = [self](const std::string& line) { self->log(line); };
+  DesktopDeviceConfig deviceConfig;
+  deviceConfig.dataFolder = options.dataFolder;
+  deviceConfig.linkOpener = options.linkOpener;
+  b->device_ = std::make_unique<DesktopDevice>(deviceConfig, std::move(hooks));
+  // The screen stays awake while the game runs; game code may allow sleep again.
+  b->device_->setScreenSleep(false);
+
+  if (options.audio) {
+    b->mixer_.open(b->startNotes_);
+  } else {
+    b->startNotes_ = "no sound: audio is switched off";
+  }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    b->startNotes_ += std::string("; no game controllers (") + SDL_GetError() + ")";
+  const glm::ivec2 size = b->window_->drawableSize();
+  if (size.x > 0 && size.y > 0) b->screenSize_ = size;
+  return b;
+}
+
+DesktopBackend::~DesktopBackend() {
+  if (attached_) detach(*attached_);
+  // GL objects go while the context still exists.
+  ui_.reset();
+  scene_.reset();
+  textures_.clear();
+  meshes_.clear();
+  text_.reset();
+  quads_ = QuadBatch();
+  fonts_.reset();
+  mapper_.closePads();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  window_.reset();
+}
+
+uint64_t DesktopBackend::sceneDrawCalls() const { return scene_->drawCalls(); }
+
+void DesktopBackend::log(const std::string& line) const {
+  if (attached_) attached_->log().debug(line);
+  else std::cerr << "railhaven: " << line << "\n";
+}
+
+void DesktopBackend::attach(Engine& engine) {
+  if (attached_) detach(*attached_);
+  attached_ = &engine;
+  previousDevice_ = engine.hasDevice() ? &engine.device() : nullptr;
+  previousMixer_ = engine.service<Mixer>();
+  device_->resetForRun();
+  mixer_.stopAll();
+  mixer_.setAllPaused(false);
+  engine.setDevice(device_.get());
+  engine.setService<Mixer>(&mixer_);
+  engine.setService<DesktopBackend>(this);
+  engine.addSystem(this);
+  if (engine.hasInput()) {
+    engine.input().setMouseAsTouch(true);
+    mapper_.releaseAll(nullptr);
+  }
+  engine.log().debug("desktop: " + window_->glDescription() + "; " + startNotes_);
+}
+
+void DesktopBackend::detach(Engine& engine) {
+  if (attached_ != &engine) return;
+  engine.removeSystem(this);
+  engine.setDevice(previousDevice_);
+  engine.setService<Mixer>(previousMixer_);
+  engine.setService<DesktopBackend>(nullptr);
+  mixer_.stopAll();
+  textures_.clear();
+  meshes_.clear();
+  if (textInput_) SDL_StopTextInput();
+  textInput_ = false;
+  attached_ = nullptr;
+}
+
+void DesktopBackend::handle(const SDL_Event& e, Engine* engine) {
+  Input* input = engine && engine->hasInput() ? &engine->input() : nullptr;
+  switch (e.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mapper_.releaseAll(input);
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) minimized_ = false;
+      return;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window_->toggleFullscreen();
+      if (engine && textInput_) {
+        // Editing keys of a focused input field; the key still reaches the input.
+        UiSystem* ui = engine->service<UiSystem>();
+        if (InputField* field = ui ? ui->focusedInput() : nullptr) {
+          if (e.key.keysym.sym == SDLK_BACKSPACE) {
+            std::string t = field->text();
+            while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80) t.pop_back();
+            if (!t.empty()) t.pop_back();
+            field->setText(t);
+          } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
+            field->deactivate();
+          }
+        }
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (engine && textInput_)
+        if (UiSystem* ui = engine->service<UiSystem>())
+          if (InputField* field = ui->focusedInput()) field->insertText(e.text.text);
+      return;
+    default:
+      break;
+  }
+  mapper_.handle(e, input, window_->windowSize(), window_->drawableSize());
+}
+
+void DesktopBackend::pumpEvents(Engine* engine) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e, engine);
+}
+
+void DesktopBackend::followTextInput(Engine& engine) {
+  UiSystem* ui = engine.service<UiSystem>();
+  const bool want = ui && ui->focusedInput();
+  if (want == textInput_) return;
+  textInput_ = want;
+  if (want) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
+void DesktopBackend::input(Engine& engine) {
+  pumpEvents(&engine);
+  const glm::ivec2 size = window_->drawableSize();
+  if (size.x > 0 && size.y > 0 && !minimized()) screenSize_ = size;
+  // The UI lays out for the window's pixels, scaled from its reference resolution.
+  if (UiSystem* ui = engine.service<UiSystem>()) ui->setScreenSize(screenSize_.x, screenSize_.y);
+  // Game code projecting through a camera this frame sees the window's shape.
+  for (Camera* camera : engine.world().findAll<Camera>()) camera->aspect = float(screenSize_.x) / float(screenSize_.y);
+  followTextInput(engine);
+}
+
+void DesktopBackend::draw(Engine& engine) {
+  const glm::ivec2 size = window_->drawableSize();
+  glViewport(0, 0, std::max(size.x, 1), std::max(size.y, 1));
+  scene_->draw(engine, size);
+  ui_->draw(engine, size);
+  if (device_->activityIndicatorShown()) drawActivityIndicator(engine.clock().realtimeSinceStartup());
+}
+
+void DesktopBackend::drawActivityIndicator(double seconds) {
+  const glm::ivec2 size = window_->drawableSize();
+  quads_.begin(size);
+  const float scale = float(screenSize_.y) / float(Window::kReferenceHeight);
+  const Vec2 centre{float(size.x) * 0.5f, float(size.y) * 0.5f};
+  const float radius = 28.0f * scale, dot = 5.0f * scale;
+  constexpr int kDots = 10;
+  const int lead = int(std::fmod(seconds * 12.0, double(kDots)));
+  for (int i = 0; i < kDots; ++i) {
+    const float angle = float(i) * 6.2831853f / float(kDots);
+    const Vec2 at = centre + radius * Vec2(std::sin(angle), -std::cos(angle));
+    const int age = (lead - i + kDots) % kDots;
+    const float alpha = 1.0f - float(age) / float(kDots);
+    std::vector<Vec2> circle;
+    for (int k = 0; k < 12; ++k) {
+      const float a = float(k) * 6.2831853f / 12.0f;
+      circle.push_back(at + dot * Vec2(std::cos(a), std::sin(a)));
+    }
+    quads_.fan(circle, Color{1, 1, 1, 0.25f + 0.75f * alpha});
+  }
+  quads_.flush();
+}
+
+void DesktopBackend::render(Engine& engine) {
+  if (minimized()) {
+    text_->endFrame();
+    return;
+  }
+  draw(engine);
+  window_->swap();
+  text_->endFrame();
+}
+
+RgbaImage DesktopBackend::snapshot(Engine& engine) {
+  draw(engine);
+  const glm::ivec2 size = window_->drawableSize();
+  RgbaImage image = readBackBuffer(size.x, size.y);
+  // What was drawn for the capture is never shown: the next frame draws anew.
+  return image;
+}
+
+bool DesktopBackend::capture(Engine& engine, const std::filesystem::path& file) {
+  const RgbaImage image = snapshot(engine);
+  std::string error;
+  if (image.empty()) {
+    engine.log().error("screenshot " + file.string() + ": the window has no pixels (minimised?)");
+    return false;
+  }
+  if (!writePng(file, image, error)) {
+    engine.log().error("screenshot: " + error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rh

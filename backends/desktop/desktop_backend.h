@@ -1,0 +1,125 @@
+#pragma once
+// The desktop backend in one object: the window and GL context, the scene
+// and UI renderers, text, sound out, input mapping and the device. It lives
+// across application runs (a `restart` keeps the window); attach() plugs it
+// into each run's engine as the input and render stages, the device and the
+// Mixer service.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/desktop/desktop_device.h"
+#include "backends/desktop/font_set.h"
+#include "backends/desktop/gpu_meshes.h"
+#include "backends/desktop/gpu_textures.h"
+#include "backends/desktop/input_mapping.h"
+#include "backends/desktop/quad_batch.h"
+#include "backends/desktop/screenshot.h"
+#include "backends/desktop/sdl_mixer.h"
+#include "backends/desktop/text_renderer.h"
+#include "backends/desktop/window.h"
+#include "platform/core/engine.h"
+
+namespace rh {
+
+class SceneRenderer;
+class UiRenderer;
+
+struct DesktopOptions {
+  WindowOptions window;
+  FontPaths fonts = fontPathsFromEnvironment();
+  bool audio = true;                     // false: never open a sound device
+  std::filesystem::path dataFolder;      // the device's data folder
+  std::string linkOpener = "xdg-open";   // program that opens links
+};
+
+// Whole-frame times as the window's main loop measured them (for --stats).
+struct FrameStats {
+  std::vector<float> frameMs;  // whole frames, milliseconds
+  float medianMs() const;
+  float percentileMs(float p) const;
+};
+
+class DesktopBackend final : public EngineSystem {
+ public:
+  // Opens the window, the fonts and (optionally) sound; nullptr with `error`
+  // naming what is missing. No sound device is not an error: it runs silent.
+  static std::unique_ptr<DesktopBackend> open(const DesktopOptions& options, std::string& error);
+  ~DesktopBackend() override;
+  DesktopBackend(const DesktopBackend&) = delete;
+  DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+  // Becomes `engine`'s input and render stage, device and Mixer service.
+  void attach(Engine& engine);
+  // Undoes attach (before the run's engine goes away).
+  void detach(Engine& engine);
+
+  // EngineSystem: SDL events into the engine's input; drawing and showing the frame.
+  void input(Engine& engine) override;
+  void render(Engine& engine) override;
+
+  // Draws the current state of `engine` into the back buffer now and writes
+  // it as PNG (the frame is not shown). False with the reason logged.
+  bool capture(Engine& engine, const std::filesystem::path& file);
+  // The image of what `engine` looks like now (tests probe its pixels).
+  RgbaImage snapshot(Engine& engine);
+
+  // The user closed the window (or game code asked the device to quit).
+  bool closeRequested() const { return closeRequested_ || device_->quitRequested(); }
+  void clearCloseRequest() { closeRequested_ = false; }
+  // Pumps SDL events when no engine frame runs (while minimised, between script lines).
+  void pumpEvents(Engine* engine);
+
+  // Screen size the UI is laid out for: the back buffer, or its last
+  // non-empty size while minimised.
+  glm::ivec2 screenSize() const { return screenSize_; }
+  // Minimised (by the window's flags or its last window event): frames go on, nothing is drawn.
+  bool minimized() const { return minimized_ || window_->minimized(); }
+
+  Window& window() { return *window_; }
+  DesktopDevice& device() { return *device_; }
+  SdlMixer& mixer() { return mixer_; }
+  TextRenderer& text() { return *text_; }
+  QuadBatch& quads() { return quads_; }
+  GpuTextures& textures() { return textures_; }
+  GpuMeshes& meshes() { return meshes_; }
+  InputMapper& inputMapper() { return mapper_; }
+  FrameStats& stats() { return stats_; }
+  // Draw calls made so far: scene meshes, sprites and particles; UI and overlays.
+  uint64_t sceneDrawCalls() const;
+  uint64_t uiDrawCalls() const { return quads_.drawCalls(); }
+  // What start-up found about sound and controllers, for the log.
+  const std::string& startNotes() const { return startNotes_; }
+
+ private:
+  DesktopBackend() = default;
+  void handle(const SDL_Event& e, Engine* engine);
+  void draw(Engine& engine);
+  void drawActivityIndicator(double seconds);
+  void followTextInput(Engine& engine);
+  void log(const std::string& line) const;
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<FontSet> fonts_;
+  std::unique_ptr<TextRenderer> text_;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<DesktopDevice> device_;
+  QuadBatch quads_;
+  GpuTextures textures_;
+  GpuMeshes meshes_;
+  SdlMixer mixer_;
+  InputMapper mapper_;
+  FrameStats stats_;
+  std::string startNotes_;
+  glm::ivec2 screenSize_{Window::kReferenceWidth, Window::kReferenceHeight};
+  Engine* attached_ = nullptr;
+  Device* previousDevice_ = nullptr;
+  Mixer* previousMixer_ = nullptr;
+  bool closeRequested_ = false;
+  bool textInput_ = false;
+  bool minimized_ = false;  // SDL text input is on while a UI input field has focus
+};
+
+}  // namespace rh

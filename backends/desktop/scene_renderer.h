@@ -1,0 +1,78 @@
+#pragma once
+// Draws the scene through the camera the engine picks (the running camera
+// with the highest depth): the sky or clear colour, lit meshes with fog,
+// transparent meshes back to front, sprites, then particles as billboards.
+#include <vector>
+
+#include "backends/desktop/gl_util.h"
+#include "backends/desktop/gpu_meshes.h"
+#include "backends/desktop/gpu_textures.h"
+#include "platform/core/engine.h"
+
+namespace rh {
+
+class Camera;
+struct Material;
+
+// The light and air of one frame, gathered from the scene.
+struct SceneLighting {
+  static constexpr int kMaxPointLights = 4;
+  Vec3 ambient{0.38f, 0.40f, 0.45f};
+  Vec3 sunDirection{0.35f, 0.85f, 0.40f};  // towards the light, unit
+  Vec3 sunColor{1.0f, 0.96f, 0.88f};       // colour × intensity
+  int pointCount = 0;
+  Vec4 pointPosition[kMaxPointLights];     // xyz, range
+  Vec3 pointColor[kMaxPointLights];        // colour × intensity
+  int fogMode = 0;                         // 0 none, 1 linear, 2 exponential, 3 exponential squared
+  Vec3 fogColor{0.7f, 0.75f, 0.8f};
+  float fogStart = 50, fogEnd = 400, fogDensity = 0.01f;
+  Color skyTop{0.30f, 0.52f, 0.86f, 1};
+  Color skyHorizon{0.78f, 0.86f, 0.95f, 1};
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer(GpuMeshes& meshes, GpuTextures& textures) : meshes_(meshes), textures_(textures) {}
+  bool init(std::string& error);
+  void draw(Engine& engine, glm::ivec2 size);
+
+  uint64_t drawCalls() const { return drawCalls_; }
+
+ private:
+  struct Draw {
+    const GpuMesh* mesh;
+    const Material* material;
+    Mat4 model;
+    float distance;  // from the camera, for transparent sorting
+  };
+  struct ParticleVertex {
+    Vec3 position;
+    Vec2 corner;  // -1..1 across the billboard
+    Vec4 color;
+  };
+  void gatherLighting(Engine& engine, const Vec3& eye, SceneLighting& out) const;
+  void drawSky(const Color& top, const Color& horizon, const Camera* camera);
+  void drawParticles(Engine& engine, const Camera& camera);
+  void setFrameUniforms(const Camera& camera, const SceneLighting& lighting);
+  void drawMesh(Engine& engine, const Draw& d);
+  void drawSprites(Engine& engine, const Camera& camera);
+
+  GpuMeshes& meshes_;
+  GpuTextures& textures_;
+  gl::Program sky_, lit_, particle_;
+  gl::VertexArray particleVertices_;
+  std::vector<ParticleVertex> particleScratch_;
+  GLint uSkyInverse_ = -1, uSkyHasCamera_ = -1, uParticleViewProjection_ = -1;
+  gl::VertexArray empty_;
+  GpuMesh quad_;
+  GLint uSkyTop_ = -1, uSkyHorizon_ = -1;
+  struct {
+    GLint model, viewProjection, normalMatrix, color, texture, hasTexture, uvScale, uvOffset, emission, unlit;
+    GLint ambient, sunDirection, sunColor, pointCount, pointPosition, pointColor;
+    GLint fogMode, fogColor, fogParams, cameraPosition;
+  } u_{};
+  std::vector<Draw> opaque_, transparent_;
+  uint64_t drawCalls_ = 0;
+};
+
+}  // namespace rh

@@ -1,0 +1,60 @@
+#pragma once
+// The desktop window: SDL2 video, one OpenGL 3.3 core context (functions
+// through libepoxy), fullscreen switching. Opening reports what is missing
+// (display, OpenGL version) and the Debian package that provides it.
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+struct SDL_Window;
+
+namespace rh {
+
+struct WindowOptions {
+  int width = 1280;        // pixels
+  int height = 720;        // pixels
+  bool fullscreen = false; // desktop-sized borderless fullscreen
+  bool vsync = false;      // off: frame time measurements see the renderer's own cost
+  std::string title = "Railhaven";
+};
+
+class Window {
+ public:
+  // The reference resolution the UI is laid out for.
+  static constexpr int kReferenceWidth = 1280;
+  static constexpr int kReferenceHeight = 720;
+
+  // Initialises SDL video and creates the window and context; nullptr with
+  // `error` naming what is missing. SDL's invisible "offscreen" and "dummy"
+  // drivers are accepted only when SDL_VIDEODRIVER asks for them, so a
+  // machine without a display gets an error rather than an invisible game.
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* sdl() const { return window_; }
+  // Size of the GL back buffer in pixels (differs from the window size on high-DPI screens).
+  glm::ivec2 drawableSize() const;
+  // Window size in SDL's window coordinates (mouse events use these).
+  glm::ivec2 windowSize() const;
+  bool fullscreen() const { return fullscreen_; }
+  void setFullscreen(bool on);
+  void toggleFullscreen() { setFullscreen(!fullscreen_); }
+  bool minimized() const;
+  void swap();
+  // "4.5 (Core Profile) Mesa ... / llvmpipe ..." for logs and reports.
+  const std::string& glDescription() const { return glDescription_; }
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool fullscreen_ = false;
+  bool ownsVideo_ = false;
+  bool waitAfterSwap_ = false;
+  std::string glDescription_;
+};
+
+}  // namespace rh
