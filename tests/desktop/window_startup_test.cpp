@@ -19,8 +19,11 @@ struct Result {
 };
 
 // Runs railhaven through the shell with `env` prefixed (an `env ...` command line).
+// The GL driver is unloaded when the process ends, so leaks it reports under a
+// sanitizer build cannot be told from ours: the child does not check leaks.
 Result runGame(const std::string& env, const std::string& args) {
-  const std::string command = env + " '" + std::string(RH_RAILHAVEN) + "' " + args + " 2>&1";
+  const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + env + " '" +
+                              std::string(RH_RAILHAVEN) + "' " + args + " 2>&1";
   Result r;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
