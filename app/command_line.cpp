@@ -36,37 +36,45 @@ std::string usageText() {
          "Commands and answers: docs/automation.md\n";
 }
 
+OptionArg OptionArg::split(const std::string& a) {
+  OptionArg arg;
+  arg.name = a;
+  if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+    arg.inlineValue = a.substr(eq + 1);
+    arg.name.resize(eq);
+  }
+  return arg;
+}
+
+bool OptionArg::flag(std::string& error) const {
+  if (!inlineValue) return true;
+  error = "option " + name + " takes no value";
+  return false;
+}
+
+bool OptionArg::value(const std::vector<std::string>& args, size_t& i, std::string& v, std::string& error) const {
+  if (inlineValue) {
+    v = *inlineValue;
+  } else if (i + 1 < args.size()) {
+    v = args[++i];
+  } else {
+    error = "option " + name + " needs a value";
+    return false;
+  }
+  if (v.empty()) {
+    error = "option " + name + " needs a non-empty value";
+    return false;
+  }
+  return true;
+}
+
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
   CommandLine line;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    auto flag = [&]() {
-      if (inlineValue) {
-        error = "option " + name + " takes no value";
-        return false;
-      }
-      return true;
-    };
-    auto value = [&](std::string& v) {
-      if (inlineValue) {
-        v = *inlineValue;
-      } else if (i + 1 < args.size()) {
-        v = args[++i];
-      } else {
-        error = "option " + name + " needs a value";
-        return false;
-      }
-      if (v.empty()) {
-        error = "option " + name + " needs a non-empty value";
-        return false;
-      }
-      return true;
-    };
+    const OptionArg arg = OptionArg::split(args[i]);
+    const std::string& name = arg.name;
+    auto flag = [&] { return arg.flag(error); };
+    auto value = [&](std::string& v) { return arg.value(args, i, v, error); };
     std::string v;
     if (name == "--headless") {
       if (!flag()) return false;

@@ -18,6 +18,18 @@ struct CommandLine {
 };
 
 // `args` excludes the program name. On failure `error` says which option and why.
+// One argument split into "--name" and an optional "=value", with the checks
+// every option parser of the executable shares.
+struct OptionArg {
+  std::string name;
+  std::optional<std::string> inlineValue;
+  static OptionArg split(const std::string& arg);
+  // A flag: refuses "--name=value".
+  bool flag(std::string& error) const;
+  // The option's value, inline or the next argument (advancing `i`); never empty.
+  bool value(const std::vector<std::string>& args, size_t& i, std::string& v, std::string& error) const;
+};
+
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 std::string usageText();

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/automation.h"
+#include "app/command_line.h"
 #include "backends/desktop/desktop_backend.h"
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
@@ -121,30 +122,11 @@ bool extractDesktopOptions(std::vector<std::string>& args, DesktopCommandLine& o
   DesktopCommandLine d;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    auto value = [&](std::string& v) {
-      if (inlineValue) v = *inlineValue;
-      else if (i + 1 < args.size()) v = args[++i];
-      else {
-        error = "option " + name + " needs a value";
-        return false;
-      }
-      if (v.empty()) {
-        error = "option " + name + " needs a non-empty value";
-        return false;
-      }
-      return true;
-    };
+    const OptionArg arg = OptionArg::split(args[i]);
+    const std::string& name = arg.name;
+    auto value = [&](std::string& v) { return arg.value(args, i, v, error); };
     auto flag = [&](bool& target) {
-      if (inlineValue) {
-        error = "option " + name + " takes no value";
-        return false;
-      }
+      if (!arg.flag(error)) return false;
       target = true;
       return true;
     };
