@@ -6,16 +6,16 @@
 // (structs with their own `bind(RecordBinder<R>&)`), arrays and vectors of all
 // of these, object / transform / component references and asset ids.
 //
-//   struct TrainMove : Behaviour {
+//   struct Mover : Behaviour {
 //     float Speed = 0;
 //     Ref<GameObject> Brake;
-//     void Horn_Click();
-//     static void bind(Binder<TrainMove>& b) {
-//       b.field("Speed", &TrainMove::Speed).field("Brake", &TrainMove::Brake);
-//       b.op("Horn_Click", &TrainMove::Horn_Click);
+//     void Honk();
+//     static void bind(Binder<Mover>& b) {
+//       b.field("Speed", &Mover::Speed).field("Brake", &Mover::Brake);
+//       b.op("Honk", &Mover::Honk);
 //     }
 //   };
-//   registerType<TrainMove>("TrainMove");
+//   registerType<Mover>("Mover");
 #include <array>
 #include <cmath>
 #include <limits>
