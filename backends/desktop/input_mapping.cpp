@@ -1,5 +1,7 @@
 #include "backends/desktop/input_mapping.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/input/input.h"
@@ -102,6 +104,18 @@ void InputMapper::press(Input* input, const std::string& name, const char* sourc
   if (input && held != wasHeld) input->queueKey(name, held);
 }
 
+const char* gamepadAxisName(int axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return "Gamepad LeftX";
+    case SDL_CONTROLLER_AXIS_LEFTY: return "Gamepad LeftY";
+    case SDL_CONTROLLER_AXIS_RIGHTX: return "Gamepad RightX";
+    case SDL_CONTROLLER_AXIS_RIGHTY: return "Gamepad RightY";
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return "Gamepad LeftTrigger";
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return "Gamepad RightTrigger";
+    default: return nullptr;
+  }
+}
+
 void InputMapper::stick(Input* input, SDL_JoystickID pad, int axis, float value) {
   int& state = stickState_[{pad, axis}];
   int next = state;
@@ -170,10 +184,17 @@ void InputMapper::handle(const SDL_Event& e, Input* input, glm::ivec2 windowSize
       if (const char* arrow = dpadArrow(e.cbutton.button)) press(input, arrow, "pad", down);
       break;
     }
-    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERAXISMOTION: {
+      const float value = std::clamp(float(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+      if (const char* name = gamepadAxisName(e.caxis.axis); name && input)
+        // SDL's stick y grows downwards; the game's axes grow upwards.
+        input->queueAxis(name, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY
+                                   ? -value
+                                   : value);
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-        stick(input, e.caxis.which, e.caxis.axis, float(e.caxis.value) / 32767.0f);
+        stick(input, e.caxis.which, e.caxis.axis, value);
       break;
+    }
     default:
       break;
   }

@@ -19,6 +19,8 @@ class Input;
 std::string keyName(SDL_Keycode key);
 // "Gamepad A", "Gamepad Start", "Gamepad DpadUp"...; empty for unknown buttons.
 std::string gamepadButtonName(int button);
+// The input axis a controller axis drives ("Gamepad LeftX" ...), or nullptr.
+const char* gamepadAxisName(int axis);
 
 class InputMapper {
  public:

@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/log.h"
 
@@ -59,6 +60,18 @@ void Input::queueWheel(float delta) {
   queue_.push_back(std::move(e));
 }
 
+void Input::queueAxis(std::string name, float value) {
+  if (!std::isfinite(value)) {
+    log_->error("Input: refused a non-finite value for axis \"" + name + "\"");
+    return;
+  }
+  Event e;
+  e.kind = Event::Kind::Axis;
+  e.key = std::move(name);
+  e.wheel = std::clamp(value, -1.0f, 1.0f);
+  queue_.push_back(std::move(e));
+}
+
 void Input::queueTouch(int id, Vec2 position, TouchPhase phase) {
   Event e;
   e.kind = Event::Kind::Touch;
@@ -101,6 +114,7 @@ void Input::reset() {
   deferred_.clear();
   deferredIds_.clear();
   keys_.clear();
+  axes_.clear();
   for (Edge& b : buttons_) b = Edge{};
   pointerPosition_ = pointerDelta_ = {0, 0};
   pointerKnown_ = false;
@@ -116,6 +130,7 @@ void Input::apply(const Event& e) {
     case Event::Kind::PointerButton: return applyPointerButton(e.number, e.down);
     case Event::Kind::Wheel: wheel_ += e.wheel; return;
     case Event::Kind::Touch: return apply(TouchEvent{e.number, e.position, e.phase});
+    case Event::Kind::Axis: axes_[e.key] = e.wheel; return;
   }
 }
 
@@ -217,6 +232,7 @@ float Input::getAxis(std::string_view name) const {
   if (name == "Mouse X") return pointerDelta_.x * kMouseAxisSensitivity;
   if (name == "Mouse Y") return pointerDelta_.y * kMouseAxisSensitivity;
   if (name == "Mouse ScrollWheel") return wheel_;
+  if (auto it = axes_.find(name); it != axes_.end()) return it->second;
   warnOnce("Input: unknown axis \"" + std::string(name) + "\" reads 0");
   return 0;
 }

@@ -57,6 +57,9 @@ class Input {
   void queuePointerButton(int button, bool down);
   void queueWheel(float delta);
   void queueTouch(int id, Vec2 position, TouchPhase phase);
+  // A device axis (a gamepad stick or trigger, e.g. "Gamepad LeftX"): the
+  // value, clamped to -1..1, holds until the next one. Non-finite values are refused.
+  void queueAxis(std::string name, float value);
 
   // ---- engine side ----
   // Applies the queued events and computes this frame's edges and movement.
@@ -78,8 +81,9 @@ class Input {
   float scrollDelta() const { return wheel_; }         // wheel movement this frame
 
   // "Mouse X", "Mouse Y": pointer movement this frame × kMouseAxisSensitivity
-  // (up is positive); "Mouse ScrollWheel": wheel movement this frame. Any other
-  // name reads 0 and logs one warning per name.
+  // (up is positive); "Mouse ScrollWheel": wheel movement this frame; device
+  // axes given with queueAxis: their last value. Any other name reads 0 and
+  // logs one warning per name.
   float getAxis(std::string_view name) const;
 
   int touchCount() const { return int(touches_.size()); }
@@ -102,13 +106,13 @@ class Input {
   // (A plain struct rather than a std::variant: GCC 12 reports false
   // "maybe uninitialized" warnings for a variant holding a string.)
   struct Event {
-    enum class Kind : uint8_t { Key, PointerMove, PointerButton, Wheel, Touch };
+    enum class Kind : uint8_t { Key, PointerMove, PointerButton, Wheel, Touch, Axis };
     Kind kind = Kind::Key;
-    std::string key;                       // Key
+    std::string key;                       // Key, Axis: the name
     Vec2 position{0, 0};                   // PointerMove, Touch
     int number = 0;                        // PointerButton: button; Touch: id
     bool down = false;                     // Key, PointerButton
-    float wheel = 0;                       // Wheel
+    float wheel = 0;                       // Wheel; Axis: the value
     TouchPhase phase = TouchPhase::Began;  // Touch
   };
   struct TouchEvent {
@@ -133,6 +137,7 @@ class Input {
   std::vector<int> deferredIds_;      // ids being held over during beginFrame
 
   std::map<std::string, Edge, std::less<>> keys_;
+  std::map<std::string, float, std::less<>> axes_;
   Edge buttons_[kButtonCount];
   Vec2 pointerPosition_{0, 0};
   Vec2 pointerDelta_{0, 0};

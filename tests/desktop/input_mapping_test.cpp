@@ -124,6 +124,17 @@ TEST_F(Mapping, StickPressesArrowKeysWithHysteresis) {
   EXPECT_TRUE(input.getKey("Up")) << "SDL's stick y grows downwards";
 }
 
+TEST_F(Mapping, ControllerAxesBecomeInputAxesWithUpPositive) {
+  send(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 0.5f));
+  send(axisEvent(SDL_CONTROLLER_AXIS_RIGHTY, -0.75f));
+  send(axisEvent(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f));
+  frame();
+  EXPECT_NEAR(input.getAxis("Gamepad LeftX"), 0.5f, 1e-3f);
+  EXPECT_NEAR(input.getAxis("Gamepad RightY"), 0.75f, 1e-3f);
+  EXPECT_NEAR(input.getAxis("Gamepad RightTrigger"), 1.0f, 1e-3f);
+  EXPECT_FALSE(input.getKey("Right")) << "a half-way stick presses no arrow";
+}
+
 TEST_F(Mapping, AKeyHeldTwiceIsReleasedOnlyWhenBothLetGo) {
   send(keyEvent(SDLK_UP, true));
   send(padButton(SDL_CONTROLLER_BUTTON_DPAD_UP, true));

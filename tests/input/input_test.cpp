@@ -1,3 +1,4 @@
+#include <cmath>
 #include "platform/input/input.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,27 @@ TEST(Input, UnknownAxisReadsZeroAndWarnsOncePerName) {
   ASSERT_EQ(log.count(LogLevel::Warning), 2u);
   EXPECT_TRUE(log.contains("\"Horizontal\""));
   EXPECT_TRUE(log.contains("\"mouse x\""));
+}
+
+TEST(Input, DeviceAxesHoldTheirLastValueClampedFromTheNextFrame) {
+  Log log;
+  Input input(log);
+  input.queueAxis("Gamepad LeftX", 0.25f);
+  input.queueAxis("Gamepad RightTrigger", 3.0f);
+  EXPECT_EQ(input.getAxis("Gamepad LeftX"), 0.0f) << "nothing applies before the frame starts";
+  input.beginFrame();
+  EXPECT_FLOAT_EQ(input.getAxis("Gamepad LeftX"), 0.25f);
+  EXPECT_FLOAT_EQ(input.getAxis("Gamepad RightTrigger"), 1.0f);
+  input.beginFrame();
+  EXPECT_FLOAT_EQ(input.getAxis("Gamepad LeftX"), 0.25f) << "an axis holds until it changes";
+  input.queueAxis("Gamepad LeftX", std::nanf(""));
+  input.beginFrame();
+  EXPECT_FLOAT_EQ(input.getAxis("Gamepad LeftX"), 0.25f);
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_EQ(log.count(LogLevel::Warning), 1u) << "only the read before the axis existed warns";
+  input.reset();
+  input.beginFrame();
+  EXPECT_EQ(input.getAxis("Gamepad LeftX"), 0.0f);
 }
 
 TEST(Input, OutOfRangeButtonIsIgnoredWithOneWarning) {
