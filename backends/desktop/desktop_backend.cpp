@@ -97,7 +97,8 @@ void DesktopBackend::attach(Engine& engine) {
   engine.setDevice(device_.get());
   engine.setService<Mixer>(&mixer_);
   engine.setService<DesktopBackend>(this);
-  engine.addSystem(this);
+  // First, so SDL events reach the input and UI routing of the same frame.
+  engine.addSystemFirst(this);
   if (engine.hasInput()) {
     engine.input().setMouseAsTouch(true);
     mapper_.releaseAll(nullptr);

@@ -81,6 +81,9 @@ class Engine {
   }
 
   void addSystem(EngineSystem* system) { systems_.push_back(system); }
+  // Ahead of every system added so far: a window's event pump must feed the
+  // input stage of the same frame.
+  void addSystemFirst(EngineSystem* system) { systems_.insert(systems_.begin(), system); }
   void removeSystem(EngineSystem* system);
   const std::vector<EngineSystem*>& systems() const { return systems_; }
 

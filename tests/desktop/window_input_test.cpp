@@ -117,6 +117,17 @@ TEST_F(DesktopInput, TheMouseIsThePointerAndTheSingleTouch) {
   EXPECT_FALSE(input.getMouseButton(0));
 }
 
+TEST_F(DesktopInput, AWindowEventReachesTheGameInTheFrameItArrives) {
+  resize(1280, 720);
+  auto run = startRun("DesktopTrack");
+  run->frame();
+  pushMouse(SDL_MOUSEMOTION, {100, 700});
+  pushMouse(SDL_MOUSEBUTTONDOWN, {100, 700});
+  run->frame();
+  EXPECT_TRUE(run->engine().input().getMouseButtonDown(0));
+  EXPECT_EQ(run->engine().input().pointerPosition(), Vec2(100, 20));
+}
+
 TEST_F(DesktopInput, KeysArriveByNameAndF11TogglesFullscreen) {
   resize(1280, 720);
   auto run = startRun("DesktopTrack");
