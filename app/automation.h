@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/automation_hooks.h"
 #include "platform/core/type_info.h"
 

@@ -1,5 +1,7 @@
 #include "platform/core/scheduler.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

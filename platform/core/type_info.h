@@ -3,7 +3,7 @@
 // class's binding function (platform/data/binding.h). The scene loader, UI
 // connections, delayed calls by name, the scene checker and automation all
 // read these tables.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>

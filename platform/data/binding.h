@@ -16,6 +16,8 @@
 //     }
 //   };
 //   registerType<Mover>("Mover");
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cmath>
 #include <limits>

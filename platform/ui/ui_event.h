@@ -3,6 +3,8 @@
 // runs the connections read from the scene, in order, then the listeners that
 // code added. A connection without an "argument" to an operation that takes
 // the event's value type receives the value (a slider's float, a toggle's bool).
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,6 +1,8 @@
 #pragma once
 // Small value types of the UI layer: screen rectangles and the 0-to-1 values
 // (fill amounts, scrollbar positions) that scene files may not put out of range.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
