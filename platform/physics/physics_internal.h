@@ -228,6 +228,7 @@ struct PhysicsWorld::Impl {
   void syncBody(physics_detail::Object& o, float dt);
   void syncWheels(physics_detail::Object& o, float dt);
   void writeBack(float dt);
+  void forgetTriggerContacts();
   void gather();
   void sweep(physics_detail::Object& o);
   void addPair(physics_detail::Object& oa, int ia, physics_detail::Object& ob, int ib, bool overlapping,

@@ -1012,6 +1012,25 @@ void PhysicsWorld::Impl::addPair(Object& oa, int ia, Object& ob, int ib, bool ov
   }
 }
 
+// Bullet keeps a manifold point while its distance along the normal it was
+// found with stays below the breaking distance. A trigger never pushes, so a
+// train crossing one moves along that normal and the point only looks deeper
+// and deeper: it would be taken as overlap until the bounding boxes part (or
+// for ever, for a train that stops past the trigger). Trigger pairs the
+// narrowphase will test this step start empty, so only points the step finds
+// count; a pair of two sleeping objects is not tested and keeps its points.
+void PhysicsWorld::Impl::forgetTriggerContacts() {
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const Object* oa = objectOf(m->getBody0());
+    const Object* ob = objectOf(m->getBody1());
+    if (!oa || !ob || (oa->kind != Kind::Trigger && ob->kind != Kind::Trigger)) continue;
+    if (m->getBody0()->isActive() || m->getBody1()->isActive()) m->clearManifold();
+  }
+}
+
 void PhysicsWorld::Impl::gather() {
   // Resting contacts hover within a small distance; closer than this they touch.
   constexpr btScalar kTouching = 0.01f;
@@ -1176,6 +1195,7 @@ void PhysicsWorld::physicsStep(Engine&, float dt) {
   m.flush();
   m.pruneIgnored();
   m.syncBeforeStep(dt);
+  m.forgetTriggerContacts();
   m.world.stepSimulation(dt, 0);
   m.writeBack(dt);
   m.gather();

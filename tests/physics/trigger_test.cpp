@@ -1,5 +1,6 @@
 // Trigger reports for a kinematic train moved by code: enter once, stay on
 // every step of overlap, exit once, at any speed, resting or removed.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/physics/physics_fixture.h"
@@ -101,6 +102,75 @@ INSTANTIATE_TEST_SUITE_P(Speeds, TrainThroughTrigger,
                                   std::to_string(int(info.param.thickness * 10));
                          });
 
+struct TurnedTrackCase {
+  float angle;      // degrees about y of the track (and of the locomotive and trigger on it)
+  float speed;      // units/s
+  float stopAfter;  // units past the trigger's far face where the train comes to rest
+};
+
+class TurnedTrackDriveThrough : public PhysicsTest, public ::testing::WithParamInterface<TurnedTrackCase> {};
+
+// A train that drives through a thin trigger on a turned track and stops a
+// few units past it gets its exit where the shapes part (within one step's
+// travel) and no stay afterwards, however long it stands there.
+TEST_P(TurnedTrackDriveThrough, ExitsWhereTheShapesPartAndStaysOut) {
+  const TurnedTrackCase tc = GetParam();
+  const Quat turn = quatFromEuler(Vec3(0, tc.angle, 0));
+  const Vec3 along = turn * Vec3(0, 0, 1);
+  constexpr float kThickness = 0.2f;
+  GameObject* stop = object("StopPoint", Vec3(0, 0.5f, 0));
+  stop->transform().setRotation(turn);
+  box(stop, Vec3(4, 2, kThickness), true);
+  ContactRecorder* stopRec = recorder(stop);
+  GameObject* loco = object("Loco", Vec3(0));
+  body(loco, 1, true);
+  box(loco, Vec3(1, 1, 1));
+  ContactRecorder* rec = recorder(loco);
+  auto place = [&](double t) { loco->transform().setPositionAndRotation(Vec3(0, 0.5f, 0) + along * float(t), turn); };
+
+  const double reach = 0.5 * (1.0 + kThickness);  // centre distance at which the shapes part
+  const double travel = tc.speed * kDt;
+  double t = -3.0137;
+  place(t);
+  step();
+  std::vector<double> atFrame(1, t);  // along-track position after each frame, from frame 1
+  while (t < reach + tc.stopAfter) {
+    t = std::min(t + travel, reach + tc.stopAfter);
+    place(t);
+    step();
+    atFrame.push_back(t);
+  }
+  step(30);  // standing past the trigger
+
+  for (const ContactRecorder* r : {rec, stopRec}) {
+    const std::string other = r == rec ? "StopPoint" : "Loco";
+    SCOPED_TRACE(other);
+    ASSERT_EQ(r->count("enter", other), 1);
+    ASSERT_EQ(r->count("exit", other), 1);
+    const uint64_t left = r->frames("exit", other).at(0);
+    ASSERT_LE(left, atFrame.size()) << "exit only while standing past the trigger";
+    const double exitAt = atFrame[size_t(left) - 1];
+    EXPECT_GT(exitAt, reach);
+    EXPECT_LE(exitAt, reach + travel + 1e-4);
+    for (uint64_t f : r->frames("stay", other)) EXPECT_LT(f, left) << "stay after the exit";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnglesAndSpeeds, TurnedTrackDriveThrough,
+    ::testing::ValuesIn([] {
+      std::vector<TurnedTrackCase> cases;
+      const float stops[] = {2, 5, 8};
+      int i = 0;
+      for (float angle : {0.0f, 30.0f, 45.0f, 90.0f})
+        for (float speed : {2.0f, 10.0f, 20.0f, 40.0f}) cases.push_back({angle, speed, stops[i++ % 3]});
+      return cases;
+    }()),
+    [](const auto& info) {
+      return "angle" + std::to_string(int(info.param.angle)) + "_speed" + std::to_string(int(info.param.speed)) +
+             "_stop" + std::to_string(int(info.param.stopAfter));
+    });
+
 TEST_F(PhysicsTest, TrainRestingAtZeroSpeedKeepsGettingStay) {
   GameObject* stop = object("StopPoint", Vec3(0, 0.5f, 0));
   box(stop, Vec3(4, 2, 3), true);
@@ -131,6 +201,31 @@ TEST_F(PhysicsTest, TrainRestingAtZeroSpeedKeepsGettingStay) {
   }
   EXPECT_EQ(rec->count("exit", "StopPoint"), 1);
   EXPECT_EQ(rec->count("enter", "StopPoint"), 1);
+}
+
+// The pair of a sleeping body and a static trigger is not tested by the
+// simulation: it keeps reporting stay from what the last test found.
+TEST_F(PhysicsTest, BodyAsleepInsideATriggerKeepsGettingStay) {
+  GameObject* zone = object("Zone", Vec3(0, 1, 0));
+  box(zone, Vec3(6, 4, 6), true);
+  GameObject* ground = object("Ground", Vec3(0, -0.5f, 0));
+  box(ground, Vec3(20, 1, 20));
+  GameObject* crate = object("Crate", Vec3(0, 1, 0));
+  Rigidbody* rb = body(crate, 10);
+  box(crate, Vec3(1, 1, 1));
+  ContactRecorder* rec = recorder(crate);
+  int steps = 0;
+  while (!rb->isSleeping() && steps < 600) {
+    step();
+    ++steps;
+  }
+  ASSERT_TRUE(rb->isSleeping());
+  const int stays = rec->count("stay", "Zone");
+  step(40);
+  ASSERT_TRUE(rb->isSleeping());
+  EXPECT_EQ(rec->count("stay", "Zone"), stays + 40);
+  EXPECT_EQ(rec->count("enter", "Zone"), 1);
+  EXPECT_EQ(rec->count("exit", "Zone"), 0);
 }
 
 // A trigger without a body never reports static colliders; a train needs a
