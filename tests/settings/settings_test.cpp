@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -9,9 +12,14 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <random>
 #include <regex>
 #include <string>
@@ -332,12 +340,14 @@ std::string ourTable() {
 }
 
 // A valid store of several pages, cut short.
+std::string truncatedValue(int i) { return std::string(200, char('a' + i % 26)); }
+
 std::string truncatedStore(size_t keep) {
   TempDir scratch("settings-build");
   {
     Log log;
     Settings s(scratch.path(), log);
-    for (int i = 0; i < 300; ++i) s.setString("key" + std::to_string(i), std::string(200, char('a' + i % 26)));
+    for (int i = 0; i < 300; ++i) s.setString("key" + std::to_string(i), truncatedValue(i));
   }
   std::string bytes = readBytes(scratch.path() / "settings.db");
   EXPECT_GT(bytes.size(), 16 * 4096u);
@@ -362,6 +372,7 @@ Files sqliteWithWal(const std::string& statements) {
 struct BadFile {
   const char* name;
   Files (*files)();
+  bool keepsRows = false;  // some of truncatedStore's rows can still be read
 };
 
 void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
@@ -371,7 +382,7 @@ const BadFile kBadFiles[] = {
     {"garbage_with_wal", [] { return Files{garbage(8192, 2), garbage(3000, 3)}; }},
     {"text", [] { return Files{"Sound Status=True\nHighScoreDB=500\n"}; }},
     {"sqlite_magic_then_garbage", [] { return Files{std::string("SQLite format 3\0", 16) + garbage(4080, 4)}; }},
-    {"truncated_store_half", [] { return Files{truncatedStore(0)}; }},
+    {"truncated_store_half", [] { return Files{truncatedStore(0)}; }, true},
     {"truncated_store_header", [] { return Files{truncatedStore(50)}; }},
     {"truncated_store_first_page", [] { return Files{truncatedStore(4096)}; }},
     {"foreign_schema",
@@ -408,10 +419,17 @@ TEST_P(SettingsBadFile, IsMovedAsideAndAFreshStoreStarts) {
   if (!files.wal.empty()) writeBytes(tmp.path() / "settings.db-wal", files.wal);
 
   Log log;
+  std::vector<std::string> kept;
   {
     Settings s(tmp.path(), log);
     EXPECT_TRUE(s.ok());
-    EXPECT_TRUE(s.keys().empty());
+    kept = s.keys();
+    if (GetParam().keepsRows) {
+      EXPECT_FALSE(kept.empty());
+      for (const std::string& key : kept) EXPECT_EQ(s.getString(key), truncatedValue(std::stoi(key.substr(3)))) << key;
+    } else {
+      EXPECT_TRUE(kept.empty());
+    }
     s.setString("Sound Status", "True");
     EXPECT_EQ(s.getString("Sound Status"), "True");
   }
@@ -430,6 +448,7 @@ TEST_P(SettingsBadFile, IsMovedAsideAndAFreshStoreStarts) {
   Log again;
   Settings s(tmp.path(), again);
   EXPECT_EQ(s.getString("Sound Status"), "True");
+  EXPECT_EQ(s.keys().size(), kept.size() + 1);
   EXPECT_EQ(errors(again), 0u);
   EXPECT_EQ(asideFiles(tmp.path()).size(), 1u);
 }
@@ -537,6 +556,337 @@ TEST_P(SettingsUnusable, WorksFromMemoryAndLogsEveryFailedWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsUnusable, ::testing::ValuesIn(kUnusable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- A damaged store gives up the rows that can still be read ----------------------
+
+constexpr size_t kPage = 4096;  // SQLite's default page size, which the store keeps
+
+struct ZeroedPages {
+  const char* name;
+  std::vector<double> at;  // which pages, as a fraction of the file
+};
+
+void PrintTo(const ZeroedPages& z, std::ostream* os) { *os << z.name; }
+
+class SettingsDamagedPages : public ::testing::TestWithParam<ZeroedPages> {};
+
+// Rows on the zeroed pages are gone; every other row comes back with its value, the
+// damaged file is moved aside as it was found, and one line says how many were kept.
+TEST_P(SettingsDamagedPages, ReadableRowsMoveToTheFreshStore) {
+  constexpr int kKeys = 3000;
+  TempDir tmp;
+  const fs::path file = tmp.path() / "settings.db";
+  {
+    Log log;
+    Settings s(tmp.path(), log);
+    for (int i = 0; i < kKeys; ++i) s.setInt("key" + std::to_string(i), i * 7);
+  }
+  std::string bytes = readBytes(file);
+  const size_t pages = bytes.size() / kPage;
+  ASSERT_GT(pages, 10u);
+  for (double at : GetParam().at) {
+    const size_t page = size_t(double(pages) * at);  // 0-based; page 0 holds the schema
+    ASSERT_GT(page, 1u);
+    std::fill(bytes.begin() + std::ptrdiff_t(page * kPage), bytes.begin() + std::ptrdiff_t((page + 1) * kPage), '\0');
+  }
+  writeBytes(file, bytes);
+
+  Log log;
+  size_t kept = 0;
+  {
+    Settings s(tmp.path(), log);
+    EXPECT_TRUE(s.ok());
+    for (const std::string& key : s.keys()) EXPECT_EQ(s.getInt(key, -1), std::stoi(key.substr(3)) * 7) << key;
+    kept = s.keys().size();
+    std::printf("%zu of %d keys kept\n", kept, kKeys);
+    // A zeroed leaf holds about 200 of these rows.
+    EXPECT_LT(kept, size_t(kKeys));
+    EXPECT_GT(kept, size_t(kKeys) - 300 * GetParam().at.size());
+  }
+  std::vector<fs::path> aside = asideFiles(tmp.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(readBytes(aside[0]), bytes);
+  ASSERT_EQ(errors(log), 1u);
+  EXPECT_TRUE(log.contains("moved it to " + aside[0].string() + " and started a fresh store with the " +
+                           std::to_string(kept) + " settings that could still be read"))
+      << log.last(1).front().text;
+
+  Log again;
+  Settings s(tmp.path(), again);
+  EXPECT_EQ(s.keys().size(), kept);
+  EXPECT_EQ(errors(again), 0u);
+}
+
+// Two damaged pages: the rows between them are only reached by seeking past the first.
+const ZeroedPages kZeroedPages[] = {
+    {"one_leaf", {0.5}},
+    {"two_leaves", {0.3, 0.7}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsDamagedPages, ::testing::ValuesIn(kZeroedPages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- A damaged WAL that drops committed sets is reported -----------------------------
+
+constexpr size_t kWalHeaderSize = 32;
+constexpr size_t kFrameSize = 24 + kPage;
+
+struct WalDamage {
+  const char* name;
+  void (*damage)(std::string& wal);  // the log a killed run left, with `frames` frames
+  bool reported;
+  int lapsKept;  // of kLaps, the first ones still stored
+};
+
+void PrintTo(const WalDamage& d, std::ostream* os) { *os << d.name; }
+
+constexpr int kLaps = 10;
+
+size_t frames(const std::string& wal) { return (wal.size() - kWalHeaderSize) / kFrameSize; }
+size_t frameOffset(size_t index) { return kWalHeaderSize + index * kFrameSize; }  // 0-based
+
+const WalDamage kWalDamage[] = {
+    {"intact", [](std::string&) {}, false, kLaps},
+    // The kill came between a frame's header and its page data: that set was never reported.
+    {"last_frame_torn",
+     [](std::string& wal) {
+       const size_t last = frameOffset(frames(wal) - 1) + 24;
+       std::fill(wal.begin() + std::ptrdiff_t(last), wal.begin() + std::ptrdiff_t(last + kPage), '\0');
+     },
+     false, kLaps - 1},
+    {"middle_frame_flipped",
+     [](std::string& wal) { wal[frameOffset(frames(wal) - 5) + 24 + 100] ^= 0x40; }, true, kLaps - 5},
+    {"header_salt_flipped", [](std::string& wal) { wal[17] ^= 0x01; }, true, 0},
+};
+
+class SettingsWalDamage : public ::testing::TestWithParam<WalDamage> {};
+
+TEST_P(SettingsWalDamage, DroppedCommitsAreReported) {
+  TempDir live;
+  TempDir copy;
+  {
+    Log log;
+    Settings s(live.path(), log);
+    for (int lap = 0; lap < kLaps; ++lap) s.setInt("Lap" + std::to_string(lap), lap);
+    // A killed run leaves exactly this: the database and its WAL as the OS holds them.
+    fs::copy_file(live.path() / "settings.db", copy.path() / "settings.db");
+    fs::copy_file(live.path() / "settings.db-wal", copy.path() / "settings.db-wal");
+  }
+  std::string wal = readBytes(copy.path() / "settings.db-wal");
+  ASSERT_GE(frames(wal), size_t(kLaps));
+  GetParam().damage(wal);
+  writeBytes(copy.path() / "settings.db-wal", wal);
+
+  Log log;
+  Settings s(copy.path(), log);
+  int kept = 0;
+  while (kept < kLaps && s.hasKey("Lap" + std::to_string(kept))) ++kept;
+  EXPECT_EQ(kept, GetParam().lapsKept);
+  EXPECT_EQ(s.keys().size(), size_t(kept));
+  EXPECT_TRUE(asideFiles(copy.path()).empty());
+  if (!GetParam().reported) {
+    EXPECT_EQ(errors(log), 0u) << log.last(1).front().text;
+    return;
+  }
+  ASSERT_EQ(errors(log), 1u);
+  const std::string line = log.last(1).front().text;
+  EXPECT_NE(line.find((copy.path() / "settings.db-wal").string()), std::string::npos) << line;
+  // The log as found is kept for whoever wants to dig the lost sets out of it.
+  const size_t at = line.find("a copy of it is kept at ");
+  ASSERT_NE(at, std::string::npos) << line;
+  EXPECT_EQ(readBytes(line.substr(at + std::string("a copy of it is kept at ").size())), wal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsWalDamage, ::testing::ValuesIn(kWalDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Writes the database refuses stay pending until they are written ----------------
+
+// Something that keeps sets from reaching the file until release().
+struct WriteBlocker {
+  const char* name;
+  std::function<void(Settings&)> block;
+  std::function<void(Settings&)> release;
+};
+
+WriteBlocker fullDisk() {
+  return {"full_disk", [](Settings& s) { s.setDiskFullForTest(true); },
+          [](Settings& s) { s.setDiskFullForTest(false); }};
+}
+
+// Another program holding the write lock for longer than the store waits.
+WriteBlocker lockingTool() {
+  auto db = std::make_shared<sqlite3*>(nullptr);
+  return {"locking_tool",
+          [db](Settings& s) {
+            ASSERT_EQ(sqlite3_open(s.path().c_str(), db.get()), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(*db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+          },
+          [db](Settings&) {
+            EXPECT_EQ(sqlite3_exec(*db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(*db);
+          }};
+}
+
+enum class RetryBy { NextSet, Save };
+
+class SettingsRefusedWrites : public ::testing::TestWithParam<std::tuple<WriteBlocker (*)(), RetryBy>> {};
+
+TEST_P(SettingsRefusedWrites, StayPendingAndSaveFailsUntilWritten) {
+  const auto [makeBlocker, retryBy] = GetParam();
+  WriteBlocker blocker = makeBlocker();
+  TempDir tmp;
+  const std::string garage(20000, 'g');  // several new pages: a full disk has no room
+  Log log;
+  {
+    Settings s(tmp.path(), log);
+    EXPECT_EQ(s.setInt("Coins", 1), WriteResult::Stored);
+    blocker.block(s);
+    EXPECT_EQ(s.setString("Garage", garage), WriteResult::Pending);
+    EXPECT_EQ(errors(log), 1u);
+    EXPECT_EQ(s.setInt("Coins", 2), WriteResult::Pending);
+    EXPECT_EQ(s.pendingCount(), 2u);
+    EXPECT_EQ(s.getInt("Coins"), 2);
+    EXPECT_FALSE(s.problem().empty());
+
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(errors(log), 2u);
+    EXPECT_TRUE(log.contains("2 values are not written yet")) << log.last(1).front().text;
+
+    blocker.release(s);
+    if (retryBy == RetryBy::NextSet) {
+      EXPECT_EQ(s.setInt("Lap", 3), WriteResult::Stored);
+    }
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(s.pendingCount(), 0u);
+    EXPECT_TRUE(s.problem().empty());
+    EXPECT_EQ(errors(log), 2u);
+  }
+  Log again;
+  Settings s(tmp.path(), again);
+  EXPECT_EQ(s.getInt("Coins"), 2);
+  EXPECT_EQ(s.getString("Garage"), garage);
+  EXPECT_EQ(s.hasKey("Lap"), retryBy == RetryBy::NextSet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsRefusedWrites,
+                         ::testing::Combine(::testing::Values(&fullDisk, &lockingTool),
+                                            ::testing::Values(RetryBy::NextSet, RetryBy::Save)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)().name) +
+                                  (std::get<1>(info.param) == RetryBy::NextSet ? "_next_set" : "_save");
+                         });
+
+// Still refused when the store closes: the loss is said, not silent.
+TEST(Settings, ClosingWithAWriteStillRefusedSaysItIsLost) {
+  TempDir tmp;
+  Log log;
+  {
+    Settings s(tmp.path(), log);
+    s.setDiskFullForTest(true);
+    EXPECT_EQ(s.setString("Garage", std::string(20000, 'g')), WriteResult::Pending);
+  }
+  EXPECT_TRUE(log.contains("with 1 values not written")) << log.last(1).front().text;
+}
+
+// --- A read-only data folder ---------------------------------------------------------
+
+// Runs `body` in a child process that cannot write into `dir` (mode 0555). Root ignores
+// permission bits, so as root the child becomes nobody first. Returns what body returned.
+std::string withoutWriteAccess(const fs::path& dir, const std::function<std::string()>& body) {
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  for (const auto& e : fs::directory_iterator(dir)) ::chmod(e.path().c_str(), 0644);
+  int out[2];
+  EXPECT_EQ(::pipe(out), 0);
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    std::string text = body();
+    if (::write(out[1], text.data(), text.size()) != ssize_t(text.size())) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+  return text;
+}
+
+struct ReadOnlyCase {
+  const char* name;
+  bool keepWal;  // the last run was killed: its -wal (and -shm when keepShm) are still there
+  bool keepShm;
+  int coins;     // the value the store must read
+  const char* note;  // in the open's log line
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+const ReadOnlyCase kReadOnly[] = {
+    {"closed_cleanly", false, false, 2, "its values are read, but settings are kept in memory only"},
+    {"killed_with_wal_and_shm", true, true, 2, "is read-only; its values are read"},
+    // Without a -shm SQLite cannot replay the -wal in a folder it cannot write.
+    {"killed_with_wal_only", true, false, 1, "values may be older"},
+};
+
+class SettingsReadOnlyFolder : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(SettingsReadOnlyFolder, ReadsTheStoredValuesAndSaysSetsStayInMemory) {
+  const ReadOnlyCase& c = GetParam();
+  TempDir live;
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "data";
+  fs::create_directories(dir);
+  {
+    Log log;
+    Settings s(live.path(), log);
+    s.setInt("Coins", 1);
+    ASSERT_TRUE(s.save());
+    s.setInt("Coins", 2);
+    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"}) {
+      const bool side = std::string_view(name) != "settings.db";
+      if (!side || (std::string_view(name) == "settings.db-wal" ? c.keepWal : c.keepShm))
+        fs::copy_file(live.path() / name, dir / name);
+    }
+  }
+  if (!c.keepWal) {
+    fs::remove(dir / "settings.db");
+    Log log;
+    { Settings s(live.path(), log); }  // closing checkpoints: one clean file
+    fs::copy_file(live.path() / "settings.db", dir / "settings.db");
+  }
+  std::map<std::string, std::string> before;
+  for (const auto& e : fs::directory_iterator(dir)) before[e.path().filename().string()] = readBytes(e.path());
+
+  const std::string seen = withoutWriteAccess(dir, [&] {
+    Log log;
+    Settings s(dir, log);
+    std::ostringstream o;
+    o << "mode " << int(s.mode()) << "\ncoins " << s.getInt("Coins", -1);
+    o << "\nset " << int(s.setInt("Coins", 9)) << " reads " << s.getInt("Coins");
+    o << "\nsave " << s.save() << "\nerrors " << errors(log) << "\nproblem " << s.problem();
+    o << "\nfirst " << (log.lines().empty() ? "" : log.lines().front().text);
+    return o.str();
+  });
+  const std::string want = "mode " + std::to_string(int(StoreMode::ReadOnly)) + "\ncoins " +
+                           std::to_string(c.coins) + "\nset " + std::to_string(int(WriteResult::NotStored)) +
+                           " reads 9\nsave 0\nerrors 3\nproblem " + (dir / "settings.db").string() +
+                           " is read-only\nfirst ";
+  EXPECT_EQ(seen.substr(0, std::min(seen.size(), want.size())), want) << seen;
+  EXPECT_NE(seen.find(c.note), std::string::npos) << seen;
+  for (const auto& [name, bytes] : before) EXPECT_EQ(readBytes(dir / name), bytes) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsReadOnlyFolder, ::testing::ValuesIn(kReadOnly),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
