@@ -117,6 +117,11 @@ std::optional<Value> readBack(const Settings& s, const std::string& key) {
 
 size_t errors(const Log& log) { return log.count(LogLevel::Error); }
 
+void PrintTo(WriteResult r, std::ostream* os) {
+  static constexpr const char* kNames[] = {"Stored", "Pending", "NotStored", "Refused"};
+  *os << kNames[int(r)];
+}
+
 std::vector<fs::path> asideFiles(const fs::path& dir) {
   std::vector<fs::path> out;
   static const std::regex name(R"(settings\.db\.corrupt-[0-9]{8}-[0-9]{6}(-[0-9]+)?)");
