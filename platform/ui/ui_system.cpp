@@ -313,6 +313,12 @@ GameObject* UiSystem::pressedObject(int pointerId) const {
   return p ? p->pressed.get() : nullptr;
 }
 
+bool UiSystem::isHeld(const GameObject& object) const {
+  for (const Pointer& p : pointers_)
+    if (p.pressed.get() == &object) return true;
+  return false;
+}
+
 void UiSystem::send(GameObject* target, uint32_t hook, const PointerEvent& e) {
   if (!target || !target->activeInHierarchy() || blocksEvents(*target)) return;
   // Handlers may add, remove or destroy components: work on handles.

@@ -73,6 +73,8 @@ class UiSystem final : public EngineSystem {
   bool isPressed(int pointerId) const { return findPointer(pointerId) != nullptr; }
   // The object that received the press of `pointerId`, or nullptr.
   GameObject* pressedObject(int pointerId) const;
+  // Whether a pointer that went down on `object` is still down (a widget's pressed look).
+  bool isHeld(const GameObject& object) const;
 
   void input(Engine& engine) override;
   void sceneUnloading(Engine& engine) override;
