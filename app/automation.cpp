@@ -354,6 +354,13 @@ SettingType settingType(const std::string& name) {
   fail("unknown value type '" + name + "'; expected int, float or string");
 }
 
+// {"ok":true} when the value reached the database; otherwise the run still reads the
+// new value, and the answer says it is not stored and why.
+Answer prefSetAnswer(const Settings& s, WriteResult result) {
+  if (result == WriteResult::Stored) return Answer::success();
+  return Answer::of(Json{{"stored", false}, {"pending", s.pendingCount()}, {"reason", s.problem()}});
+}
+
 Answer cmdPref(Context& cx, Args& a) {
   Settings& s = cx.run.settings();
   const std::string sub = a.word("get, set, has or save");
@@ -370,20 +377,15 @@ Answer cmdPref(Context& cx, Args& a) {
   if (sub == "set") {
     const std::string key = a.word("key");
     const SettingType type = settingType(a.word("type"));
-    if (type == SettingType::String) {
-      s.setString(key, a.restString("value"));
-      return Answer::success();
-    }
+    if (type == SettingType::String) return prefSetAnswer(s, s.setString(key, a.restString("value")));
     const std::string text = a.word("value");
     a.end();
-    if (type == SettingType::Int) {
-      s.setInt(key, int(parseInteger(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
-    } else {
-      const double v = parseNumber(text);
-      if (std::fabs(v) > double(std::numeric_limits<float>::max())) fail("'" + text + "' does not fit a float");
-      s.setFloat(key, float(v));
-    }
-    return Answer::success();
+    if (type == SettingType::Int)
+      return prefSetAnswer(
+          s, s.setInt(key, int(parseInteger(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))));
+    const double v = parseNumber(text);
+    if (std::fabs(v) > double(std::numeric_limits<float>::max())) fail("'" + text + "' does not fit a float");
+    return prefSetAnswer(s, s.setFloat(key, float(v)));
   }
   if (sub == "has") {
     const std::string key = a.word("key");
@@ -392,14 +394,10 @@ Answer cmdPref(Context& cx, Args& a) {
   }
   if (sub == "save") {
     a.end();
-    if (!s.ok()) fail("the store has no database; its values live in memory only");
-    // The store reports a failed save only through the log.
-    const Log& log = cx.engine().log();
-    const uint64_t firstNew = log.lines().empty() ? 0 : log.lines().back().seq + 1;
-    s.save();
-    for (const LogLine& l : log.lines())
-      if (l.seq >= firstNew && l.level == LogLevel::Error) fail(l.text);
-    return Answer::success();
+    if (s.save()) return Answer::success();
+    if (s.pendingCount() > 0) fail(std::to_string(s.pendingCount()) + " values are not written yet: " + s.problem());
+    if (!s.ok()) fail(s.problem() + "; its values live in memory only");
+    fail(s.problem());
   }
   fail("unknown pref command '" + sub + "'; expected get, set, has or save");
 }
