@@ -83,6 +83,10 @@ bool BoxCollider::describe(ShapeDesc& spec, std::string& why) const {
   return true;
 }
 
+bool BoxCollider::matches(const ShapeDesc& spec) const {
+  return spec.kind == ShapeDesc::Kind::Box && spec.center == center && spec.size == size;
+}
+
 void BoxCollider::bind(Binder<BoxCollider>& b) { b.field("size", &BoxCollider::size, checkPositiveSize); }
 
 bool SphereCollider::describe(ShapeDesc& spec, std::string& why) const {
@@ -95,6 +99,10 @@ bool SphereCollider::describe(ShapeDesc& spec, std::string& why) const {
     return false;
   }
   return true;
+}
+
+bool SphereCollider::matches(const ShapeDesc& spec) const {
+  return spec.kind == ShapeDesc::Kind::Sphere && spec.center == center && spec.radius == radius;
 }
 
 void SphereCollider::bind(Binder<SphereCollider>& b) { b.field("radius", &SphereCollider::radius, checkPositive); }
@@ -117,6 +125,11 @@ bool CapsuleCollider::describe(ShapeDesc& spec, std::string& why) const {
   return true;
 }
 
+bool CapsuleCollider::matches(const ShapeDesc& spec) const {
+  return spec.kind == ShapeDesc::Kind::Capsule && spec.center == center && spec.radius == radius &&
+         spec.height == height && spec.axis == int(direction);
+}
+
 void CapsuleCollider::bind(Binder<CapsuleCollider>& b) {
   b.field("radius", &CapsuleCollider::radius, checkPositive)
       .field("height", &CapsuleCollider::height, checkNonNegative)
@@ -134,6 +147,11 @@ bool MeshCollider::describe(ShapeDesc& spec, std::string& why) const {
     return false;
   }
   return true;
+}
+
+bool MeshCollider::matches(const ShapeDesc& spec) const {
+  return spec.kind == ShapeDesc::Kind::Mesh && spec.center == center && spec.mesh == mesh.id &&
+         spec.convex == convex;
 }
 
 void MeshCollider::bind(Binder<MeshCollider>& b) {

@@ -58,6 +58,9 @@ class Collider : public Component {
 
   // The wanted shape; `why` says what is wrong when it returns false.
   virtual bool describe(ShapeDesc& spec, std::string& why) const = 0;
+  // Whether describe() would give `spec`, a shape it gave before: the cheap
+  // test the world makes at every step.
+  virtual bool matches(const ShapeDesc& spec) const = 0;
 
   static void bind(Binder<Collider>& b);
 
@@ -78,6 +81,7 @@ class BoxCollider final : public Collider {
  public:
   Vec3 size{1, 1, 1};  // full edge lengths before the object's scale (units)
   bool describe(ShapeDesc& spec, std::string& why) const override;
+  bool matches(const ShapeDesc& spec) const override;
   static void bind(Binder<BoxCollider>& b);
 };
 
@@ -85,6 +89,7 @@ class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;  // units, times the largest axis of the object's scale
   bool describe(ShapeDesc& spec, std::string& why) const override;
+  bool matches(const ShapeDesc& spec) const override;
   static void bind(Binder<SphereCollider>& b);
 };
 
@@ -94,6 +99,7 @@ class CapsuleCollider final : public Collider {
   float height = 2;  // end to end, caps included (units)
   Axis direction = Axis::Y;
   bool describe(ShapeDesc& spec, std::string& why) const override;
+  bool matches(const ShapeDesc& spec) const override;
   static void bind(Binder<CapsuleCollider>& b);
 };
 
@@ -104,6 +110,7 @@ class MeshCollider final : public Collider {
   MeshId mesh;
   bool convex = false;
   bool describe(ShapeDesc& spec, std::string& why) const override;
+  bool matches(const ShapeDesc& spec) const override;
   static void bind(Binder<MeshCollider>& b);
 };
 

@@ -30,6 +30,12 @@ struct Pose {
   friend bool operator==(const Pose&, const Pose&) = default;
 };
 Pose worldPose(const Transform& t);
+// Whether `t` or one of its parents changed after Transform::changeCount() read `count`.
+inline bool changedSince(const Transform& t, uint64_t count) {
+  for (const Transform* p = &t; p; p = p->parent())
+    if (p->changedAt() > count) return true;
+  return false;
+}
 
 enum class Kind : uint8_t {
   Static,   // a non-trigger collider without a body
@@ -69,6 +75,7 @@ struct AppliedBody {
 struct WheelApplied {
   WheelCollider* wheel = nullptr;
   bool reported = false;
+  Vec3 center{0, 0, 0};  // WheelCollider.center the mount was last placed for
 };
 
 class WheelRaycaster;
@@ -83,6 +90,9 @@ struct Object {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Body
   Pose lastPose;                    // Transform pose the object was last placed from
+  // Transform::changeCount() when lastPose, the slots' relative poses and the
+  // wheels' mounts were last read: unchanged Transforms are not read again.
+  uint64_t syncedAt = 0;
   btTransform prevWorld = btTransform::getIdentity();  // before the step, for sweeps
   btVector3 preLinear{0, 0, 0};   // velocities going into the step (impact speeds)
   btVector3 preAngular{0, 0, 0};
@@ -226,7 +236,7 @@ struct PhysicsWorld::Impl {
   void syncBeforeStep(float dt);
   void syncStandalone(physics_detail::Object& o);
   void syncBody(physics_detail::Object& o, float dt);
-  void syncWheels(physics_detail::Object& o, float dt);
+  void syncWheels(physics_detail::Object& o, float dt, uint64_t since, const physics_detail::Pose& bp);
   void writeBack(float dt);
   void forgetTriggerContacts();
   void gather();
@@ -253,11 +263,17 @@ namespace physics_detail {
 class WheelRaycaster final : public btVehicleRaycaster {
  public:
   WheelRaycaster(PhysicsWorld::Impl& impl, Object& body) : impl_(impl), body_(body) {}
+  // Around one update of the vehicle: what its rays may hit is found with one
+  // broadphase walk over the box round all of them, not one walk per wheel.
+  void beginStep(const btRaycastVehicle& vehicle);
+  void endStep() { prepared_ = false; }
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
  private:
   PhysicsWorld::Impl& impl_;
   Object& body_;
+  std::vector<btCollisionObject*> near_;  // objects the rays may hit, in broadphase order
+  bool prepared_ = false;
 };
 
 }  // namespace physics_detail

@@ -65,11 +65,15 @@ struct FastRay final : btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     if (cb_.m_closestHitFraction == btScalar(0)) return false;
     auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!cb_.needsCollision(co->getBroadphaseHandle())) return true;
+    if (cb_.needsCollision(co->getBroadphaseHandle())) test(co);
+    return true;
+  }
+  // The ray against one object that passed the filter.
+  void test(btCollisionObject* co) {
     const btCollisionShape* shape = co->getCollisionShape();
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       box(co, static_cast<const btBoxShape*>(shape), co->getWorldTransform(), -1);
-      return true;
+      return;
     }
     if (shape->isCompound()) {
       const auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -80,11 +84,10 @@ struct FastRay final : btBroadphaseRayCallback {
         for (int i = 0; i < compound->getNumChildShapes(); ++i)
           box(co, static_cast<const btBoxShape*>(compound->getChildShape(i)),
               co->getWorldTransform() * compound->getChildTransform(i), i);
-        return true;
+        return;
       }
     }
     btCollisionWorld::rayTestSingle(fromT_, toT_, co, shape, co->getWorldTransform(), cb_);
-    return true;
   }
   void box(btCollisionObject* co, const btBoxShape* shape, const btTransform& at, int child) {
     btScalar fraction = 1;
@@ -239,9 +242,55 @@ struct WheelRayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
 namespace physics_detail {
 
+namespace {
+
+struct CollectNear final : btBroadphaseAabbCallback {
+  CollectNear(WheelRayCallback& f, std::vector<btCollisionObject*>& o) : filter(f), out(o) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (filter.needsCollision(co->getBroadphaseHandle())) out.push_back(co);
+    return true;
+  }
+  WheelRayCallback& filter;
+  std::vector<btCollisionObject*>& out;
+};
+
+}  // namespace
+
+void WheelRaycaster::beginStep(const btRaycastVehicle& vehicle) {
+  near_.clear();
+  prepared_ = false;
+  if (vehicle.getNumWheels() == 0) return;
+  // The rays as btRaycastVehicle::rayCast makes them from the chassis pose.
+  const btTransform chassis = vehicle.getRigidBody()->getCenterOfMassTransform();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+    const btWheelInfo& w = vehicle.getWheelInfo(i);
+    const btVector3 from = chassis(w.m_chassisConnectionPointCS);
+    const btVector3 to = from + chassis.getBasis() * w.m_wheelDirectionCS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+    lo.setMin(from);
+    lo.setMin(to);
+    hi.setMax(from);
+    hi.setMax(to);
+  }
+  const btVector3 pad(btScalar(0.01), btScalar(0.01), btScalar(0.01));
+  WheelRayCallback filter(lo, hi, impl_, body_);
+  CollectNear collect(filter, near_);
+  impl_.broadphase.aabbTest(lo - pad, hi + pad, collect);
+  prepared_ = true;
+}
+
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   WheelRayCallback cb(from, to, impl_, body_);
-  fastRayTest(impl_.broadphase, from, to, cb);
+  if (prepared_) {
+    FastRay ray(from, to, cb);
+    for (btCollisionObject* co : near_) {
+      if (cb.m_closestHitFraction == btScalar(0)) break;
+      ray.test(co);
+    }
+  } else {
+    fastRayTest(impl_.broadphase, from, to, cb);
+  }
   if (!cb.hasHit()) return nullptr;
   result.m_hitPointInWorld = cb.m_hitPointWorld;
   result.m_hitNormalInWorld = cb.m_hitNormalWorld;

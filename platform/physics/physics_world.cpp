@@ -127,7 +127,11 @@ namespace {
 void preTick(btDynamicsWorld* w, btScalar dt) {
   auto* impl = static_cast<PhysicsWorld::Impl*>(w->getWorldUserInfo());
   for (auto& o : impl->objects)
-    if (o && o->vehicleInWorld) o->vehicle->updateVehicle(dt);
+    if (o && o->vehicleInWorld) {
+      o->raycaster->beginStep(*o->vehicle);
+      o->vehicle->updateVehicle(dt);
+      o->raycaster->endStep();
+    }
 }
 
 }  // namespace
@@ -139,6 +143,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), engine(o.engine()) {
   world.setGravity(toBt(gravity));
   // Only moving objects need their bounds refreshed; moved statics are updated one by one.
   world.setForceUpdateAllAabbs(false);
+  broadphase.m_prediction = 0.5f;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -334,6 +339,7 @@ void PhysicsWorld::Impl::placeBody(Rigidbody& rb) {
   };
   claim(claim, rb.gameObject());
   o.lastPose = worldPose(rb.transform());
+  o.syncedAt = Transform::changeCount();
   o.shapeDirty = true;
 }
 
@@ -403,6 +409,7 @@ bool PhysicsWorld::Impl::buildStandalone(Object& o, Collider& c, const ShapeDesc
   o.slots.push_back(std::move(s));
   o.object = std::move(co);
   o.lastPose = p;
+  o.syncedAt = Transform::changeCount();
   o.prevWorld = o.object->getWorldTransform();
   c.link_.value.object = &o;
   c.link_.value.slot = 0;
@@ -416,6 +423,7 @@ void PhysicsWorld::Impl::rebuildBody(Object& o) {
   extract(o);
   const Pose bp = worldPose(rb.transform());
   o.lastPose = bp;
+  o.syncedAt = Transform::changeCount();
   // New shapes first; the old ones go once the body holds the new compound.
   auto compound = std::make_unique<btCompoundShape>(true, int(o.slots.size()));
   std::vector<Collider*> dropped;
@@ -646,34 +654,40 @@ void PhysicsWorld::Impl::syncStandalone(Object& o) {
     extract(o);
     insert(o);
   }
-  const Pose p = worldPose(c.transform());
-  ShapeDesc spec;
-  std::string why;
+  // Most statics and triggers never move: their pose is read again only
+  // after their Transform (or a parent) changed.
+  const Pose p = changedSince(c.transform(), o.syncedAt) ? worldPose(c.transform()) : o.lastPose;
+  o.syncedAt = Transform::changeCount();
   bool reshaped = false;
-  const bool valid = c.describe(spec, why);
-  if (!valid) {
-    if (!s.reportedBadShape && !(spec == s.spec && p.scale == s.scale))
-      reportError(std::string(c.typeName()) + " on " + c.path() + ": " + why + "; the shape is kept as it was");
-    s.reportedBadShape = true;
-  } else if (!(spec == s.spec) || p.scale != s.scale) {
-    BuiltShape built = buildShape(spec, absVec(p.scale), false, why);
-    if (!built.shape) {
-      if (!s.reportedBadShape) reportError(std::string(c.typeName()) + " on " + c.path() + ": " + why);
-      s.reportedBadShape = true;
-    } else {
-      extract(o);
-      o.object->setCollisionShape(built.shape.get());
-      s.shape = std::move(built.shape);
-      s.inner = std::move(built.inner);
-      s.minExtent = built.minExtent;
-      s.spec = spec;
-      s.scale = p.scale;
-      s.reportedBadShape = false;
-      insert(o);
-      reshaped = true;
-    }
-  } else {
+  if (c.matches(s.spec) && p.scale == s.scale) {
     s.reportedBadShape = false;
+  } else {
+    ShapeDesc spec;
+    std::string why;
+    if (!c.describe(spec, why)) {
+      if (!s.reportedBadShape && !(spec == s.spec && p.scale == s.scale))
+        reportError(std::string(c.typeName()) + " on " + c.path() + ": " + why + "; the shape is kept as it was");
+      s.reportedBadShape = true;
+    } else if (!(spec == s.spec) || p.scale != s.scale) {
+      BuiltShape built = buildShape(spec, absVec(p.scale), false, why);
+      if (!built.shape) {
+        if (!s.reportedBadShape) reportError(std::string(c.typeName()) + " on " + c.path() + ": " + why);
+        s.reportedBadShape = true;
+      } else {
+        extract(o);
+        o.object->setCollisionShape(built.shape.get());
+        s.shape = std::move(built.shape);
+        s.inner = std::move(built.inner);
+        s.minExtent = built.minExtent;
+        s.spec = spec;
+        s.scale = p.scale;
+        s.reportedBadShape = false;
+        insert(o);
+        reshaped = true;
+      }
+    } else {
+      s.reportedBadShape = false;
+    }
   }
   if (p == o.lastPose && !reshaped) return;
   o.prevWorld = o.object->getWorldTransform();
@@ -712,7 +726,10 @@ void PhysicsWorld::Impl::syncBody(Object& o, float dt) {
   bool rebuild = rb.isKinematic != a.kinematic || rb.centerOfMass != a.centerOfMass ||
                  rb.useGravity != a.useGravity || rb.freezeRotation != a.freezeRotation ||
                  !(rb.constraints == a.constraints);
-  const Pose bp = worldPose(rb.transform());
+  // Poses are read again only where a Transform changed since the last read
+  // (writeBack's own writes do not count).
+  const uint64_t since = o.syncedAt;
+  const Pose bp = changedSince(rb.transform(), since) ? worldPose(rb.transform()) : o.lastPose;
   for (Slot& s : o.slots) {
     Collider& c = *s.collider;
     if (layerBit(c.layer) != s.layerBits) {
@@ -720,6 +737,7 @@ void PhysicsWorld::Impl::syncBody(Object& o, float dt) {
       refreshLayers(o);
       o.reinsert = true;
     }
+    if (!s.reportedBadShape && !changedSince(c.transform(), since) && c.matches(s.spec)) continue;
     ShapeDesc spec;
     std::string why;
     if (!c.describe(spec, why)) {
@@ -826,14 +844,15 @@ void PhysicsWorld::Impl::syncBody(Object& o, float dt) {
   p = {};
   o.preLinear = body->getLinearVelocity();
   o.preAngular = body->getAngularVelocity();
-  syncWheels(o, dt);
+  syncWheels(o, dt, since, bp);
+  o.syncedAt = Transform::changeCount();
 }
 
-void PhysicsWorld::Impl::syncWheels(Object& o, float dt) {
+void PhysicsWorld::Impl::syncWheels(Object& o, float dt, uint64_t since, const Pose& bp) {
+  const bool rebuilt = o.vehicleDirty;
   if (o.vehicleDirty) rebuildVehicle(o);
   if (!o.vehicle) return;
   Rigidbody& rb = *o.body;
-  const Pose bp = worldPose(rb.transform());
   const float mass = o.applied.mass;
   for (size_t i = 0; i < o.wheels.size(); ++i) {
     WheelApplied& entry = o.wheels[i];
@@ -850,10 +869,14 @@ void PhysicsWorld::Impl::syncWheels(Object& o, float dt) {
       entry.reported = true;
       continue;
     }
-    entry.reported = false;
     btWheelInfo& wi = o.vehicle->getWheelInfo(int(i));
-    const Pose rel = chainTo(w.transform(), rb.transform(), w.center);
-    wi.m_chassisConnectionPointCS = toBt(bp.scale * rel.position - o.applied.centerOfMass);
+    // The mount moves only with the wheel's Transforms (a refused wheel may have missed a change).
+    if (rebuilt || entry.reported || w.center != entry.center || changedSince(w.transform(), since)) {
+      const Pose rel = chainTo(w.transform(), rb.transform(), w.center);
+      wi.m_chassisConnectionPointCS = toBt(bp.scale * rel.position - o.applied.centerOfMass);
+      entry.center = w.center;
+    }
+    entry.reported = false;
     wi.m_wheelsRadius = w.radius;
     wi.m_suspensionRestLength1 = w.suspensionDistance;
     wi.m_maxSuspensionTravelCm = w.suspensionDistance * 100;
@@ -901,30 +924,39 @@ void PhysicsWorld::Impl::writeBack(float dt) {
       a.angularVelocity = rb.angularVelocity = Vec3(0);
       continue;
     }
-    if (!a.kinematic && (body->isActive() || o->teleported)) {
-      const btTransform& w = body->getWorldTransform();
-      const Quat r = glm::normalize(toQuat(w.getRotation()));
-      rb.transform().setPositionAndRotation(toVec(w.getOrigin()) - r * a.centerOfMass, r);
+    const btTransform& chassis = body->getWorldTransform();
+    const bool follow = !a.kinematic && (body->isActive() || o->teleported);
+    const Quat bodyRot = follow || o->vehicle ? glm::normalize(toQuat(chassis.getRotation())) : quatIdentity();
+    if (follow) {
+      rb.transform().setPositionAndRotation(toVec(chassis.getOrigin()) - bodyRot * a.centerOfMass, bodyRot);
       o->lastPose = worldPose(rb.transform());
+      // Its own write is no change to read back at the next step.
+      o->syncedAt = Transform::changeCount();
     }
     a.velocity = rb.velocity = toVec(body->getLinearVelocity());
     a.angularVelocity = rb.angularVelocity = toVec(body->getAngularVelocity());
     if (!o->vehicle) continue;
-    const btTransform& chassis = body->getWorldTransform();
-    const Quat bodyRot = glm::normalize(toQuat(chassis.getRotation()));
+    const Vec3 chassisPosition = toVec(chassis.getOrigin());
     for (size_t i = 0; i < o->wheels.size(); ++i) {
       WheelCollider& w = *o->wheels[i].wheel;
       const btWheelInfo& wi = o->vehicle->getWheelInfo(int(i));
       // Bullet damps the spin by 0.99 after each step; undo it for the reading.
       w.rpm = wi.m_deltaRotation / 0.99f / dt * 60.0f / (2.0f * float(M_PI));
       w.isGrounded = wi.m_raycastInfo.m_isInContact;
-      // The wheel hangs from its mount on the chassis as it stands after the step.
       WheelCollider::Link& l = w.link_.value;
-      l.position = toVec(chassis * wi.m_chassisConnectionPointCS +
-                         chassis.getBasis() * wi.m_wheelDirectionCS * wi.m_raycastInfo.m_suspensionLength);
-      l.rotation = glm::normalize(bodyRot * glm::angleAxis(wi.m_steering, Vec3(0, 1, 0)) *
-                                  glm::angleAxis(wi.m_rotation, Vec3(1, 0, 0)));
-      if (Transform* visual = w.visualWheel.get()) visual->setPositionAndRotation(l.position, l.rotation);
+      l.chassisPosition = chassisPosition;
+      l.chassisRotation = bodyRot;
+      l.mount = toVec(wi.m_chassisConnectionPointCS);
+      l.down = toVec(wi.m_wheelDirectionCS);
+      l.suspension = wi.m_raycastInfo.m_suspensionLength;
+      l.steering = wi.m_steering;
+      l.spin = wi.m_rotation;
+      if (Transform* visual = w.visualWheel.get()) {
+        Vec3 position(0);
+        Quat rotation = quatIdentity();
+        w.getWorldPose(position, rotation);
+        visual->setPositionAndRotation(position, rotation);
+      }
     }
   }
 }
@@ -1102,6 +1134,8 @@ void PhysicsWorld::Impl::dispatch() {
   // hook finds its pairs there.
   known.swap(next);
 
+  // Hooks may destroy their own object at once: it goes after the last hook.
+  World::CallbackGuard guard(engine.world());
   for (int l = 0; l < ListCount; ++l) {
     const bool trigger = l <= TriggerExit;
     for (const Event& e : lists[l]) {
@@ -1215,6 +1249,8 @@ void PhysicsWorld::syncTransforms() {
       m.syncStandalone(*o);
       continue;
     }
+    // syncedAt stays: the next step still reads the colliders and wheels below.
+    if (!changedSince(o->body->transform(), o->syncedAt)) continue;
     const Pose bp = worldPose(o->body->transform());
     if (bp == o->lastPose) continue;
     btRigidBody* body = o->rigid();

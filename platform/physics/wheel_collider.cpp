@@ -18,8 +18,10 @@ void WheelCollider::onDisable() {
 bool WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
   const Link& l = link_.value;
   if (!l.body) return false;
-  position = l.position;
-  rotation = l.rotation;
+  // The wheel hangs from its mount on the chassis as it stands after the step.
+  position = l.chassisPosition + l.chassisRotation * (l.mount + l.down * l.suspension);
+  rotation = glm::normalize(l.chassisRotation * glm::angleAxis(l.steering, Vec3(0, 1, 0)) *
+                            glm::angleAxis(l.spin, Vec3(1, 0, 0)));
   return true;
 }
 

@@ -51,8 +51,14 @@ class WheelCollider final : public Component {
     physics_detail::Object* body = nullptr;
     int index = -1;  // wheel index in the body's vehicle
     bool pending = false;
-    Vec3 position{0, 0, 0};
-    Quat rotation = quatIdentity();
+    // The pose after the last step, as parts: most wheels are never asked for it.
+    Vec3 chassisPosition{0, 0, 0};
+    Quat chassisRotation = quatIdentity();
+    Vec3 mount{0, 0, 0};  // top of the suspension, chassis space
+    Vec3 down{0, -1, 0};  // suspension direction, chassis space
+    float suspension = 0;  // length now
+    float steering = 0;    // radians
+    float spin = 0;        // radians about the axle
   };
   PerInstance<Link> link_;
 };
