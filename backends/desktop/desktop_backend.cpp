@@ -33,6 +33,7 @@ std::unique_ptr<DesktopBackend> DesktopBackend::open(const DesktopOptions& optio
   // Text input is on only while a UI input field has focus.
   SDL_StopTextInput();
   if (!b->quads_.init(error)) return nullptr;
+  b->frame_.request(options.samples);
   b->text_ = std::make_unique<TextRenderer>(*b->fonts_);
   b->scene_ = std::make_unique<SceneRenderer>(b->meshes_, b->textures_);
   if (!b->scene_->init(error)) return nullptr;
@@ -59,8 +60,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::open(const DesktopOptions& optio
   }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     b->startNotes_ += std::string("; no game controllers (") + SDL_GetError() + ")";
-  const glm::ivec2 size = b->window_->drawableSize();
-  if (size.x > 0 && size.y > 0) b->screenSize_ = size;
+  b->refreshSize();
+  if (b->drawable_.x > 0 && b->drawable_.y > 0) b->screenSize_ = b->drawable_;
   return b;
 }
 
@@ -73,6 +74,7 @@ DesktopBackend::~DesktopBackend() {
   meshes_.clear();
   text_.reset();
   quads_ = QuadBatch();
+  frame_.release();
   fonts_.reset();
   mapper_.closePads();
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -127,13 +129,17 @@ void DesktopBackend::handle(const SDL_Event& e, Engine* engine) {
       closeRequested_ = true;
       return;
     case SDL_WINDOWEVENT:
+      refreshSize();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) mapper_.releaseAll(input);
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
       if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) minimized_ = false;
       return;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window_->toggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+        window_->toggleFullscreen();
+        refreshSize();
+      }
       if (engine && textInput_) {
         // Editing keys of a focused input field; the key still reaches the input.
         UiSystem* ui = engine->service<UiSystem>();
@@ -157,10 +163,16 @@ void DesktopBackend::handle(const SDL_Event& e, Engine* engine) {
     default:
       break;
   }
-  mapper_.handle(e, input, window_->windowSize(), window_->drawableSize());
+  mapper_.handle(e, input, windowSize_, drawable_);
+}
+
+void DesktopBackend::refreshSize() {
+  drawable_ = window_->drawableSize();
+  windowSize_ = window_->windowSize();
 }
 
 void DesktopBackend::pumpEvents(Engine* engine) {
+  refreshSize();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, engine);
 }
@@ -176,25 +188,37 @@ void DesktopBackend::followTextInput(Engine& engine) {
 
 void DesktopBackend::input(Engine& engine) {
   pumpEvents(&engine);
-  const glm::ivec2 size = window_->drawableSize();
-  if (size.x > 0 && size.y > 0 && !minimized()) screenSize_ = size;
+  followSize(engine);
+  followTextInput(engine);
+}
+
+void DesktopBackend::followSize(Engine& engine) {
+  if (drawable_.x > 0 && drawable_.y > 0 && !minimized()) screenSize_ = drawable_;
   // The UI lays out for the window's pixels, scaled from its reference resolution.
   if (UiSystem* ui = engine.service<UiSystem>()) ui->setScreenSize(screenSize_.x, screenSize_.y);
   // Game code projecting through a camera this frame sees the window's shape.
   for (Camera* camera : engine.world().findAll<Camera>()) camera->aspect = float(screenSize_.x) / float(screenSize_.y);
-  followTextInput(engine);
 }
 
 void DesktopBackend::draw(Engine& engine) {
-  const glm::ivec2 size = window_->drawableSize();
+  // The size may have changed since the input stage (a capture between
+  // frames, a resize without events): what is drawn and laid out follow it.
+  const glm::ivec2 before = drawable_;
+  refreshSize();
+  if (drawable_ != before) followSize(engine);
+  const glm::ivec2 size = drawable_;
+  frame_.begin(size);
   glViewport(0, 0, std::max(size.x, 1), std::max(size.y, 1));
   scene_->draw(engine, size);
+  // The UI is drawn after the resolve, straight into the back buffer: its
+  // edges are pixel-aligned and its text already smooth.
+  frame_.resolve();
   ui_->draw(engine, size);
   if (device_->activityIndicatorShown()) drawActivityIndicator(engine.clock().realtimeSinceStartup());
 }
 
 void DesktopBackend::drawActivityIndicator(double seconds) {
-  const glm::ivec2 size = window_->drawableSize();
+  const glm::ivec2 size = drawable_;
   quads_.begin(size);
   const float scale = float(screenSize_.y) / float(Window::kReferenceHeight);
   const Vec2 centre{float(size.x) * 0.5f, float(size.y) * 0.5f};
@@ -228,7 +252,7 @@ void DesktopBackend::render(Engine& engine) {
 
 RgbaImage DesktopBackend::snapshot(Engine& engine) {
   draw(engine);
-  const glm::ivec2 size = window_->drawableSize();
+  const glm::ivec2 size = drawable_;
   RgbaImage image = readBackBuffer(size.x, size.y);
   // What was drawn for the capture is never shown: the next frame draws anew.
   return image;

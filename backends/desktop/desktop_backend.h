@@ -11,6 +11,7 @@
 
 #include "backends/desktop/desktop_device.h"
 #include "backends/desktop/font_set.h"
+#include "backends/desktop/frame_target.h"
 #include "backends/desktop/gpu_meshes.h"
 #include "backends/desktop/gpu_textures.h"
 #include "backends/desktop/input_mapping.h"
@@ -32,6 +33,7 @@ struct DesktopOptions {
   bool audio = true;                     // false: never open a sound device
   std::filesystem::path dataFolder;      // the device's data folder
   std::string linkOpener = "xdg-open";   // program that opens links
+  int samples = FrameTarget::kDefaultSamples;  // multisampling of the scene; below 2 = off
 };
 
 // Whole-frame times as the window's main loop measured them (for --stats).
@@ -74,6 +76,10 @@ class DesktopBackend final : public EngineSystem {
   // Screen size the UI is laid out for: the back buffer, or its last
   // non-empty size while minimised.
   glm::ivec2 screenSize() const { return screenSize_; }
+  // Multisampling of the scene from the next frame on (clamped to what the
+  // driver offers; below 2 = off), and the samples a pixel the last frame had.
+  void setSamples(int samples) { frame_.request(samples); }
+  int samples() const { return frame_.samples(); }
   // Minimised (by the window's flags or its last window event): frames go on, nothing is drawn.
   bool minimized() const { return minimized_ || window_->minimized(); }
 
@@ -98,6 +104,10 @@ class DesktopBackend final : public EngineSystem {
   void draw(Engine& engine);
   void drawActivityIndicator(double seconds);
   void followTextInput(Engine& engine);
+  // Reads the window's sizes again (after events that may change them).
+  void refreshSize();
+  // The UI layout and the cameras' aspect follow the drawable's size.
+  void followSize(Engine& engine);
   void log(const std::string& line) const;
 
   std::unique_ptr<Window> window_;
@@ -107,6 +117,7 @@ class DesktopBackend final : public EngineSystem {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<DesktopDevice> device_;
   QuadBatch quads_;
+  FrameTarget frame_;
   GpuTextures textures_;
   GpuMeshes meshes_;
   SdlMixer mixer_;
@@ -114,6 +125,7 @@ class DesktopBackend final : public EngineSystem {
   FrameStats stats_;
   std::string startNotes_;
   glm::ivec2 screenSize_{Window::kReferenceWidth, Window::kReferenceHeight};
+  glm::ivec2 drawable_{0, 0}, windowSize_{0, 0};  // as last read from the window
   Engine* attached_ = nullptr;
   Device* previousDevice_ = nullptr;
   Mixer* previousMixer_ = nullptr;

@@ -87,7 +87,8 @@ Texture& Texture::operator=(Texture&& o) noexcept {
   return *this;
 }
 
-void Texture::create(int width, int height, int channels, const void* pixels, bool linear, bool repeat) {
+void Texture::create(int width, int height, int channels, const void* pixels, bool linear, bool repeat,
+                     bool mipmaps) {
   if (!id_) glGenTextures(1, &id_);
   width_ = width;
   height_ = height;
@@ -96,8 +97,17 @@ void Texture::create(int width, int height, int channels, const void* pixels, bo
   const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
   const GLint internal = channels == 1 ? GL_R8 : GL_RGBA8;
   glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  // Point-sampled textures stay crisp up close but still blend their levels
+  // far away, where picking single texels would sparkle.
+  const GLint minify = mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR) : (linear ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  if (mipmaps) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+    glGenerateMipmap(GL_TEXTURE_2D);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
 }

@@ -42,7 +42,11 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   // `pixels` may be null (contents undefined). `channels` is 1 (R8) or 4 (RGBA8).
-  void create(int width, int height, int channels, const void* pixels, bool linear = true, bool repeat = false);
+  // With `mipmaps` the texture gets its smaller levels and is sampled between
+  // them (trilinear when `linear`), so far surfaces average their texels
+  // instead of picking a few of them; update() does not renew the levels.
+  void create(int width, int height, int channels, const void* pixels, bool linear = true, bool repeat = false,
+              bool mipmaps = false);
   void update(int x, int y, int width, int height, int channels, const void* pixels);
   GLuint id() const { return id_; }
   int width() const { return width_; }

@@ -15,7 +15,7 @@ const GpuTexture* GpuTextures::get(Engine& engine, std::string_view id) {
       data->rgba.size() != size_t(data->width) * size_t(data->height) * 4)
     return nullptr;
   t.texture.create(data->width, data->height, 4, data->rgba.data(), data->filter == TextureFilter::Bilinear,
-                   data->wrap == TextureWrap::Repeat);
+                   data->wrap == TextureWrap::Repeat, /*mipmaps=*/true);
   t.pixelSize = {float(data->width), float(data->height)};
   t.pixelsPerUnit = data->pixelsPerUnit;
   ++uploads_;

@@ -78,14 +78,21 @@ uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec2 uUvScale;
 uniform vec2 uUvOffset;
+uniform mat4 uShadowMatrix;       // world to the shadow map's 0..1 cube
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vShadow;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uUvScale + uUvOffset;
+  // Looked up a little off the surface, so it does not shade itself in
+  // stripes where the map's texels are coarser than its slope.
+  vec3 n = normalize(vNormal);
+  vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -94,6 +101,7 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform int uHasTexture;
@@ -109,7 +117,26 @@ uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
 uniform vec3 uCameraPosition;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;             // this draw receives the sun's shadow
+uniform vec2 uShadowTexel;        // one texel of the map in its 0..1 coordinates
+uniform vec3 uCameraForward;
+uniform vec2 uShadowFade;         // view depth where the shadow starts to fade, and where it is gone
 out vec4 outColor;
+float sunLight() {
+  if (uShadows == 0) return 1.0;
+  if (vShadow.z >= 1.0) return 1.0;
+  // Four comparison lookups half a texel apart, each blending four texels:
+  // a soft 3x3 edge instead of the map's stair steps.
+  float lit = 0.0;
+  lit += textureLod(uShadowMap, vec3(vShadow.xy + vec2(-0.5, -0.5) * uShadowTexel, vShadow.z), 0.0);
+  lit += textureLod(uShadowMap, vec3(vShadow.xy + vec2(0.5, -0.5) * uShadowTexel, vShadow.z), 0.0);
+  lit += textureLod(uShadowMap, vec3(vShadow.xy + vec2(-0.5, 0.5) * uShadowTexel, vShadow.z), 0.0);
+  lit += textureLod(uShadowMap, vec3(vShadow.xy + vec2(0.5, 0.5) * uShadowTexel, vShadow.z), 0.0);
+  float depth = dot(vWorld - uCameraPosition, uCameraForward);
+  float fade = clamp((depth - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 0.001), 0.0, 1.0);
+  return mix(lit * 0.25, 1.0, fade);
+}
 void main() {
   vec4 base = uColor;
   if (uHasTexture == 1) base *= texture(uTexture, vUv);
@@ -117,7 +144,8 @@ void main() {
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 light = uAmbient + uSunColor * max(dot(n, uSunDirection), 0.0);
+    float facing = max(dot(n, uSunDirection), 0.0);
+    vec3 light = uAmbient + uSunColor * (facing > 0.0 ? facing * sunLight() : 0.0);
     for (int i = 0; i < uPointCount; ++i) {
       vec3 d = uPointPosition[i].xyz - vWorld;
       float dist = length(d);
@@ -138,6 +166,17 @@ void main() {
   }
   outColor = vec4(rgb, base.a);
 }
+)";
+
+// Depth from the sun: the shadow map.
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -190,6 +229,18 @@ bool SceneRenderer::init(std::string& error) {
   u_.fogColor = lit_.uniform("uFogColor");
   u_.fogParams = lit_.uniform("uFogParams");
   u_.cameraPosition = lit_.uniform("uCameraPosition");
+  u_.shadowMatrix = lit_.uniform("uShadowMatrix");
+  u_.shadowNormalOffset = lit_.uniform("uShadowNormalOffset");
+  u_.shadowMap = lit_.uniform("uShadowMap");
+  u_.shadows = lit_.uniform("uShadows");
+  u_.shadowTexel = lit_.uniform("uShadowTexel");
+  u_.cameraForward = lit_.uniform("uCameraForward");
+  u_.shadowFade = lit_.uniform("uShadowFade");
+  depth_ = gl::Program::build("depth", kDepthVertex, kDepthFragment, error);
+  if (!depth_) return false;
+  uDepthModel_ = depth_.uniform("uModel");
+  uDepthViewProjection_ = depth_.uniform("uViewProjection");
+  if (!shadowMap_.init(error)) return false;
   GpuMeshes::upload(makeQuad(1, 1), quad_);
   return true;
 }
@@ -246,6 +297,7 @@ void SceneRenderer::gatherLighting(Engine& engine, const Vec3& eye, SceneLightin
       haveSun = true;
       out.sunDirection = -glm::normalize(l->transform().forward());
       out.sunColor = color;
+      out.sunShadows = l->castShadows && intensity > 0;
     } else {
       const Vec3 p = l->transform().position();
       points.push_back({Vec4(p, std::max(l->range, 0.001f)), color, glm::length(p - eye)});
@@ -313,6 +365,60 @@ void SceneRenderer::setFrameUniforms(const Camera& camera, const SceneLighting& 
   gl::setUniform(u_.fogParams, Vec3(l.fogStart, l.fogEnd, l.fogDensity));
   gl::setUniform(u_.cameraPosition, camera.transform().position());
   gl::setUniform(u_.texture, 0);
+  gl::setUniform(u_.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+  glActiveTexture(GL_TEXTURE0);
+  // Depth -1..1 of the sun's clip space into the map's 0..1.
+  const Mat4 toMap = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  gl::setUniform(u_.shadowMatrix, toMap * sun_.viewProjection);
+  gl::setUniform(u_.shadowNormalOffset, shadowsOn_ ? sun_.texelSize * 1.5f : 0.0f);
+  gl::setUniform(u_.shadowTexel, Vec2(1.0f / float(ShadowMap::kSize)));
+  gl::setUniform(u_.cameraForward, camera.transform().forward());
+  gl::setUniform(u_.shadowFade, Vec2(sun_.distance * kShadowFadeStart, sun_.distance));
+  gl::setUniform(u_.shadows, 0);
+}
+
+void SceneRenderer::drawShadowMap(const Camera& camera, const SceneLighting& lighting, glm::ivec2 size) {
+  Bounds reach;
+  for (const Draw& d : casters_) reach.add(d.mesh->bounds.transformed(d.model));
+  sun_ = fitSunView(camera, lighting.sunDirection, kShadowDistance, ShadowMap::kSize, reach);
+  // Only what the sun's box holds goes into the map.
+  const Frustum box = Frustum::fromMatrix(sun_.viewProjection);
+  std::erase_if(casters_, [&](const Draw& d) {
+    return !d.mesh->bounds.empty && !box.intersects(d.mesh->bounds.transformed(d.model));
+  });
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  shadowMap_.begin();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  // Only faces turned away from the sun go into the map: a lit face is
+  // compared with the far side of its own body, so it never shades itself,
+  // and the ground (one face, turned to the sun) costs nothing to draw.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  depth_.use();
+  gl::setUniform(uDepthViewProjection_, sun_.viewProjection);
+  for (const Draw& d : casters_) {
+    gl::setUniform(uDepthModel_, d.model);
+    const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+    if (mirrored) glFrontFace(GL_CW);
+    glBindVertexArray(d.mesh->arrays.vao);
+    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (mirrored) glFrontFace(GL_CCW);
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+  glCullFace(GL_BACK);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+  glViewport(0, 0, std::max(size.x, 1), std::max(size.y, 1));
 }
 
 void SceneRenderer::drawMesh(Engine& engine, const Draw& d) {
@@ -333,7 +439,9 @@ void SceneRenderer::drawMesh(Engine& engine, const Draw& d) {
   gl::setUniform(u_.uvScale, m.mainTextureScale);
   gl::setUniform(u_.uvOffset, m.mainTextureOffset);
   gl::setUniform(u_.emission, rgb(m.emissionColor));
-  gl::setUniform(u_.unlit, m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Additive ? 1 : 0);
+  const bool unlit = m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Additive;
+  gl::setUniform(u_.unlit, unlit ? 1 : 0);
+  gl::setUniform(u_.shadows, shadowsOn_ && d.receiveShadows && !unlit ? 1 : 0);
   // A mirroring scale turns the triangles' winding over.
   const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
   if (mirrored) glFrontFace(GL_CW);
@@ -369,6 +477,7 @@ void SceneRenderer::drawSprites(Engine& engine, const Camera& camera) {
   glDepthMask(GL_FALSE);
   lit_.use();
   gl::setUniform(u_.unlit, 1);
+  gl::setUniform(u_.shadows, 0);
   gl::setUniform(u_.hasTexture, 1);
   gl::setUniform(u_.uvScale, Vec2(1, 1));
   gl::setUniform(u_.uvOffset, Vec2(0, 0));
@@ -395,6 +504,7 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
   SceneLighting lighting;
   Camera* camera = Camera::drawn(engine.world());
   gatherLighting(engine, camera ? camera->transform().position() : Vec3(0), lighting);
+  shadowsOn_ = false;
   glDepthMask(GL_TRUE);
   glClearDepth(1.0);
   if (!camera) {
@@ -423,17 +533,23 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
   const Vec3 eye = camera->transform().position();
   opaque_.clear();
   transparent_.clear();
+  casters_.clear();
+  const bool shadows = lighting.sunShadows;
   for (MeshRenderer* r : engine.world().findAll<MeshRenderer>()) {
     if (!r->isRunning()) continue;
     const GpuMesh* mesh = meshes_.get(engine, r->mesh.id);
     if (!mesh) continue;
     const Mat4 model = r->transform().localToWorld();
-    if (!mesh->bounds.empty && !frustum.intersects(mesh->bounds.transformed(model))) continue;
     const Material* m = r->drawnMaterial(0);
-    const Draw d{mesh, m, model, glm::length(Vec3(model[3]) - eye)};
+    const Draw d{mesh, m, model, glm::length(Vec3(model[3]) - eye), r->receiveShadows};
     const bool blended = m && (m->shader == ShaderKind::Transparent || m->shader == ShaderKind::Additive);
+    // Casters out of view still shade what is in it.
+    if (shadows && r->castShadows && !blended) casters_.push_back(d);
+    if (!mesh->bounds.empty && !frustum.intersects(mesh->bounds.transformed(model))) continue;
     (blended ? transparent_ : opaque_).push_back(d);
   }
+  shadowsOn_ = shadows && !casters_.empty();
+  if (shadowsOn_) drawShadowMap(*camera, lighting, size);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

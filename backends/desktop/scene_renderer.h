@@ -1,12 +1,14 @@
 #pragma once
 // Draws the scene through the camera the engine picks (the running camera
-// with the highest depth): the sky or clear colour, lit meshes with fog,
-// transparent meshes back to front, sprites, then particles as billboards.
+// with the highest depth): the sun's shadow map, the sky or clear colour, lit
+// meshes with fog and the sun's shadow, transparent meshes back to front,
+// sprites, then particles as billboards.
 #include <vector>
 
 #include "backends/desktop/gl_util.h"
 #include "backends/desktop/gpu_meshes.h"
 #include "backends/desktop/gpu_textures.h"
+#include "backends/desktop/shadow_map.h"
 #include "platform/core/engine.h"
 
 namespace rh {
@@ -20,6 +22,7 @@ struct SceneLighting {
   Vec3 ambient{0.38f, 0.40f, 0.45f};
   Vec3 sunDirection{0.35f, 0.85f, 0.40f};  // towards the light, unit
   Vec3 sunColor{1.0f, 0.96f, 0.88f};       // colour × intensity
+  bool sunShadows = false;                 // the sun's Light asks for shadows
   int pointCount = 0;
   Vec4 pointPosition[kMaxPointLights];     // xyz, range
   Vec3 pointColor[kMaxPointLights];        // colour × intensity
@@ -37,13 +40,20 @@ class SceneRenderer {
   void draw(Engine& engine, glm::ivec2 size);
 
   uint64_t drawCalls() const { return drawCalls_; }
+  // Meshes drawn into the shadow map by the last frame (0: no shadow drawn).
+  size_t shadowCasters() const { return casters_.size(); }
 
+  // How far in front of the camera the sun's shadow reaches (m); it fades out
+  // over the last part.
+  static constexpr float kShadowDistance = 100;
+  static constexpr float kShadowFadeStart = 0.8f;  // of kShadowDistance
  private:
   struct Draw {
     const GpuMesh* mesh;
     const Material* material;
     Mat4 model;
     float distance;  // from the camera, for transparent sorting
+    bool receiveShadows;
   };
   struct ParticleVertex {
     Vec3 position;
@@ -54,12 +64,17 @@ class SceneRenderer {
   void drawSky(const Color& top, const Color& horizon, const Camera* camera);
   void drawParticles(Engine& engine, const Camera& camera);
   void setFrameUniforms(const Camera& camera, const SceneLighting& lighting);
+  void drawShadowMap(const Camera& camera, const SceneLighting& lighting, glm::ivec2 size);
   void drawMesh(Engine& engine, const Draw& d);
   void drawSprites(Engine& engine, const Camera& camera);
 
   GpuMeshes& meshes_;
   GpuTextures& textures_;
-  gl::Program sky_, lit_, particle_;
+  gl::Program sky_, lit_, particle_, depth_;
+  ShadowMap shadowMap_;
+  SunView sun_;
+  bool shadowsOn_ = false;  // this frame drew the map
+  GLint uDepthModel_ = -1, uDepthViewProjection_ = -1;
   gl::VertexArray particleVertices_;
   std::vector<ParticleVertex> particleScratch_;
   GLint uSkyInverse_ = -1, uSkyHasCamera_ = -1, uParticleViewProjection_ = -1;
@@ -70,8 +85,9 @@ class SceneRenderer {
     GLint model, viewProjection, normalMatrix, color, texture, hasTexture, uvScale, uvOffset, emission, unlit;
     GLint ambient, sunDirection, sunColor, pointCount, pointPosition, pointColor;
     GLint fogMode, fogColor, fogParams, cameraPosition;
+    GLint shadowMatrix, shadowNormalOffset, shadowMap, shadows, shadowTexel, cameraForward, shadowFade;
   } u_{};
-  std::vector<Draw> opaque_, transparent_;
+  std::vector<Draw> opaque_, transparent_, casters_;
   uint64_t drawCalls_ = 0;
 };
 

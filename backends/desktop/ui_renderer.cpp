@@ -7,6 +7,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
@@ -152,23 +153,38 @@ void UiRenderer::draw(Engine& engine, glm::ivec2 size) {
   quads_.flush();
 }
 
+namespace {
+
+// An interactable widget on `object` that a pointer holds down.
+bool heldWidget(const UiSystem& ui, const GameObject& object) {
+  if (!ui.isHeld(object)) return false;
+  for (const auto& c : object.components())
+    if (const auto* s = dynamic_cast<const Selectable*>(c.get()); s && s->isRunning() && s->interactable()) return true;
+  return false;
+}
+
+}  // namespace
+
 void UiRenderer::drawTree(Engine& engine, UiSystem& ui, GameObject& object, glm::ivec2 size) {
   if (!object.activeInHierarchy() || object.isBeingDestroyed()) return;
+  const bool pressed = heldWidget(ui, object);
   for (const auto& c : object.components()) {
     const auto* g = dynamic_cast<const Graphic*>(c.get());
     if (!g || !g->isRunning()) continue;
     Rect rect;
     Vec2 scale{1, 1};
     if (!ui.screenRect(object, rect, scale) || rect.empty()) continue;
-    if (const auto* image = dynamic_cast<const Image*>(g)) drawImage(engine, *image, rect, size);
+    if (const auto* image = dynamic_cast<const Image*>(g)) drawImage(engine, *image, rect, size, pressed);
     else if (const auto* text = dynamic_cast<const Text*>(g)) drawText(*text, rect, scale, size);
     ++drawn_;
   }
   for (GameObject* child : object.children()) drawTree(engine, ui, *child, size);
 }
 
-void UiRenderer::drawImage(Engine& engine, const Image& image, const Rect& rect, glm::ivec2 size) {
+void UiRenderer::drawImage(Engine& engine, const Image& image, const Rect& rect, glm::ivec2 size, bool pressed) {
   const GpuTexture* tex = textures_.get(engine, image.sprite.id);
+  Color color = image.color;
+  if (pressed) color = Color{color.r * kPressedTint, color.g * kPressedTint, color.b * kPressedTint, color.a};
   Rect r = rect;
   if (image.preserveAspect && tex && tex->pixelSize.x > 0 && tex->pixelSize.y > 0) {
     // Fit the sprite's shape inside the rect, centred.
@@ -188,14 +204,14 @@ void UiRenderer::drawImage(Engine& engine, const Image& image, const Rect& rect,
       points.push_back(toTopLeft(r.min + f * r.size(), size));
       uvs.push_back({f.x, 1 - f.y});
     }
-    quads_.fan(id, QuadBatch::Sampling::Color, points, uvs, image.color);
+    quads_.fan(id, QuadBatch::Sampling::Color, points, uvs, color);
     return;
   }
   Vec2 uvMax{1, 1};
   if (image.type == ImageType::Tiled && tex && tex->pixelSize.x > 0 && tex->pixelSize.y > 0)
     uvMax = r.size() / tex->pixelSize;  // the sprite repeats at its own pixel size
   quads_.rect(id, QuadBatch::Sampling::Color, toTopLeft({r.min.x, r.max.y}, size), toTopLeft({r.max.x, r.min.y}, size),
-              {0, 0}, uvMax, image.color);
+              {0, 0}, uvMax, color);
 }
 
 void UiRenderer::drawText(const Text& text, const Rect& rect, Vec2 scale, glm::ivec2 size) {

@@ -3,7 +3,8 @@
 // canvases, then overlays; by sorting order; then hierarchy order), inside
 // each the running images and texts of active objects, parents before
 // children, and last the rows of an open drop-down list. Rectangles come
-// from the UiSystem, so what is drawn is where the pointer hits.
+// from the UiSystem, so what is drawn is where the pointer hits. A widget
+// the pointer holds down shows its images darker (kPressedTint).
 #include <vector>
 
 #include "backends/desktop/gpu_textures.h"
@@ -23,6 +24,9 @@ class UiRenderer {
  public:
   UiRenderer(QuadBatch& quads, TextRenderer& text, GpuTextures& textures)
       : quads_(quads), text_(text), textures_(textures) {}
+  // What a held widget's images are multiplied by (colour, not alpha).
+  static constexpr float kPressedTint = 0.72f;
+
   // Draws into a `size` pixel back buffer.
   void draw(Engine& engine, glm::ivec2 size);
   // Draws `text` laid out in `rect` (UI pixels, origin bottom left).
@@ -31,7 +35,7 @@ class UiRenderer {
 
  private:
   void drawTree(Engine& engine, UiSystem& ui, GameObject& object, glm::ivec2 size);
-  void drawImage(Engine& engine, const Image& image, const Rect& rect, glm::ivec2 size);
+  void drawImage(Engine& engine, const Image& image, const Rect& rect, glm::ivec2 size, bool pressed);
   void drawOpenDropdown(Engine& engine, UiSystem& ui, glm::ivec2 size);
 
   QuadBatch& quads_;

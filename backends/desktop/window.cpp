@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  // Only where SDL runs X11 (epoxy would look for a GLX library elsewhere),
+  // and only when the context really is GLX (SDL can use EGL on X11 too).
+  w->askGlx_ = driver && std::strcmp(driver, "x11") == 0 && glXGetCurrentContext() != nullptr;
   const auto str = [](GLenum name) {
     const GLubyte* s = glGetString(name);
     return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
@@ -93,12 +97,24 @@ Window::~Window() {
 }
 
 glm::ivec2 Window::drawableSize() const {
+  if (askGlx_) {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    unsigned int w = 0, h = 0;
+    if (display && drawable) {
+      glXQueryDrawable(display, drawable, GLX_WIDTH, &w);
+      glXQueryDrawable(display, drawable, GLX_HEIGHT, &h);
+      if (w > 0 && h > 0) return {int(w), int(h)};
+    }
+  }
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return {w, h};
 }
 
 glm::ivec2 Window::windowSize() const {
+  // X11 has no scaled window coordinates: mouse positions are the drawable's pixels.
+  if (askGlx_) return drawableSize();
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   return {w, h};

@@ -35,9 +35,12 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   SDL_Window* sdl() const { return window_; }
-  // Size of the GL back buffer in pixels (differs from the window size on high-DPI screens).
+  // Size of the GL back buffer in pixels (differs from the window size on
+  // high-DPI screens). On X11 it is asked of the GL drawable itself: SDL's own
+  // record can be wrong (without a window manager a fullscreen switch reports
+  // the screen's size though the window never changed).
   glm::ivec2 drawableSize() const;
-  // Window size in SDL's window coordinates (mouse events use these).
+  // Window size in the coordinates mouse events use (on X11 the drawable's pixels).
   glm::ivec2 windowSize() const;
   bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
@@ -54,6 +57,7 @@ class Window {
   bool fullscreen_ = false;
   bool ownsVideo_ = false;
   bool waitAfterSwap_ = false;
+  bool askGlx_ = false;  // X11 with a GLX context: its drawable knows its size
   std::string glDescription_;
 };
 

@@ -1,14 +1,19 @@
 // Input reaches the game through SDL's event queue, as a player's would.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "backends/desktop/screenshot.h"
 #include "platform/input/input.h"
 #include "platform/ui/click_counter.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "tests/desktop/window_fixture.h"
+#include "tests/desktop/x11_window_size.h"
 
 namespace rh {
 namespace {
@@ -79,6 +84,39 @@ TEST_F(DesktopInput, AClickOnTheHudButtonRunsItsConnection) {
 }
 
 // The same click from the X server (xdotool's synthetic device), through SDL's X11 driver.
+TEST_F(DesktopInput, AHeldButtonLooksPressedUntilReleased) {
+  resize(1280, 720);
+  auto run = startRun("DesktopTrack");
+  run->frame();
+  const Rect button = rectOf(*run, "Canvas/HornButton");
+  // A face pixel away from the label, from the bottom left.
+  const auto face = [&] {
+    const RgbaImage img = backend().snapshot(run->engine());
+    const uint8_t* p = img.at(int(button.min.x) + 8, img.height - 1 - (int(button.min.y) + 8));
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const std::array<int, 3> released = face();
+  const glm::ivec2 centre = windowPoint(button.center());
+  pushMouse(SDL_MOUSEMOTION, centre);
+  pushMouse(SDL_MOUSEBUTTONDOWN, centre);
+  run->frame();
+  const std::array<int, 3> held = face();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_LT(held[size_t(i)], released[size_t(i)] * 0.85 + 1) << "channel " << i << ": " << held[size_t(i)] << " vs " << released[size_t(i)];
+  EXPECT_GT(held[1], 40) << "darker, still the button's green";
+  pushMouse(SDL_MOUSEBUTTONUP, centre);
+  run->frame();
+  EXPECT_EQ(face(), released);
+  // A press beside it leaves it as it is.
+  const glm::ivec2 beside = windowPoint({button.min.x - 30, button.center().y});
+  pushMouse(SDL_MOUSEMOTION, beside);
+  pushMouse(SDL_MOUSEBUTTONDOWN, beside);
+  run->frame();
+  EXPECT_EQ(face(), released);
+  pushMouse(SDL_MOUSEBUTTONUP, beside);
+  run->frame();
+}
+
 TEST_F(DesktopInput, AClickFromTheXServerReachesTheButton) {
   if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
   if (std::string(SDL_GetCurrentVideoDriver()) != "x11") GTEST_SKIP() << "needs the X11 video driver";
@@ -154,6 +192,40 @@ TEST_F(DesktopInput, KeysArriveByNameAndF11TogglesFullscreen) {
   pushKey(SDLK_F11, false);
   run->frame();
   EXPECT_EQ(backend().window().fullscreen(), before);
+}
+
+// Without a window manager (Xvfb) a fullscreen switch cannot resize the
+// window, yet SDL reports the screen's size: the frame must follow the
+// window the X server really shows, on the way in and back.
+TEST_F(DesktopInput, F11AndBackKeepTheFrameTheSizeOfTheWindow) {
+  resize(800, 450);
+  auto run = startRun("DesktopTrack");
+  run->frame();
+  for (int toggle = 0; toggle < 3; ++toggle) {
+    SCOPED_TRACE(toggle == 1 ? "fullscreen" : "windowed");
+    if (toggle > 0) {
+      pushKey(SDLK_F11, true);
+      pushKey(SDLK_F11, false);
+      for (int i = 0; i < 10; ++i) {
+        run->frame();
+        SDL_Delay(10);
+      }
+      EXPECT_EQ(backend().window().fullscreen(), toggle == 1);
+    }
+    const RgbaImage img = backend().snapshot(run->engine());
+    if (const std::optional<glm::ivec2> shown = test::x11WindowSize(backend().window().sdl())) {
+      EXPECT_EQ(img.width, shown->x);
+      EXPECT_EQ(img.height, shown->y);
+    }
+    EXPECT_EQ(glm::ivec2(img.width, img.height), backend().window().drawableSize());
+    EXPECT_EQ(run->engine().service<UiSystem>()->screenSize(), Vec2(float(img.width), float(img.height)));
+    // The HUD button sits at the frame's bottom right corner, where the layout put it.
+    const Rect button = rectOf(*run, "Canvas/HornButton");
+    const float scale = std::sqrt(float(img.width) / 1280.0f * float(img.height) / 720.0f);
+    EXPECT_NEAR(button.max.x, float(img.width) - 40 * scale, 1.0f);
+    const uint8_t* p = img.at(int(button.center().x), img.height - 1 - int(button.min.y + 4));
+    EXPECT_TRUE(p[1] > p[0] + 40) << "button pixel " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+  }
 }
 
 TEST_F(DesktopInput, ClosingTheWindowEndsTheRunAndARestartKeepsTheWindow) {

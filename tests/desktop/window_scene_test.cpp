@@ -2,6 +2,8 @@
 // the train where the camera and the UI layout put them.
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -10,7 +12,9 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/renderers.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "tests/desktop/window_fixture.h"
@@ -162,6 +166,136 @@ TEST_F(DesktopScene, AFrameShowsTheHudTrackAndTrainWhereTheyAre) {
     }
   }
   EXPECT_GT(longestRun, 150) << "'privacy policy' is about 200 pixels wide";
+}
+
+// Mean brightness (0..255) of the 7×7 pixels around `p`.
+float brightnessAround(const RgbaImage& img, Vec2 p) {
+  float sum = 0;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const Rgb c = at(img, p + Vec2(float(dx), float(dy)));
+      sum += 0.3f * float(c.r) + 0.59f * float(c.g) + 0.11f * float(c.b);
+    }
+  return sum / 49.0f;
+}
+
+TEST_F(DesktopScene, TheSunsShadowFallsBesideTheTrainOnlyWhenItsLightAndTheGroundAskForIt) {
+  resize(1280, 720);
+  auto run = startRun("DesktopTrack");
+  for (int i = 0; i < 3; ++i) run->frame();
+  Engine& e = run->engine();
+  Light* sun = e.world().findPath("Sun")->getComponent<Light>();
+  ASSERT_NE(sun, nullptr);
+  const std::vector<MeshRenderer*> renderers = e.world().findAll<MeshRenderer>();
+  // Where the sun throws the shadow of the locomotive's camera-side edge
+  // (half way up the 3 m wide, 3.5 m tall body): on the grass beside the
+  // ballast. The lit probe lies further out, beyond the shadow's reach.
+  const Vec3 loco = e.world().findPath("Train/Loco")->transform().position();
+  const Vec3 along = sun->transform().forward();
+  ASSERT_LT(along.y, -0.3f) << "the fixture's sun shines down";
+  const Vec3 edge = loco + Vec3(-1.5f, 2.1f, 0);
+  const Vec3 shaded = edge + along * (edge.y / -along.y);
+  ASSERT_LT(shaded.x, -2.2f) << "beside the ballast (2 m wide each way)";
+  const Vec3 lit{-7.0f, 0, shaded.z};
+
+  const auto measure = [&](bool cast, bool receive) {
+    sun->castShadows = cast;
+    for (MeshRenderer* r : renderers) r->receiveShadows = receive;
+    const RgbaImage img = backend().snapshot(e);
+    return std::pair{brightnessAround(img, project(e, shaded, img)), brightnessAround(img, project(e, lit, img))};
+  };
+  const auto [shadedBase, litBase] = measure(false, true);
+  const struct {
+    bool cast, receive, darker;
+  } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& c : cases) {
+    const auto [shadedNow, litNow] = measure(c.cast, c.receive);
+    const std::string label = std::string("castShadows ") + (c.cast ? "on" : "off") + ", receiveShadows " + (c.receive ? "on" : "off");
+    if (c.darker) EXPECT_LT(shadedNow, shadedBase * 0.65f) << label << ": " << shadedNow << " vs " << shadedBase;
+    else EXPECT_NEAR(shadedNow, shadedBase, shadedBase * 0.03f) << label;
+    EXPECT_NEAR(litNow, litBase, litBase * 0.03f) << label << ": ground in the sun keeps its light";
+  }
+  // A train body's own lit top is not shaded by itself.
+  sun->castShadows = true;
+  for (MeshRenderer* r : renderers) r->receiveShadows = true;
+  const RgbaImage img = backend().snapshot(e);
+  const Rgb top = at(img, project(e, loco + Vec3(0, 3.85f, 0), img));
+  sun->castShadows = false;
+  const Rgb topUnshaded = at(backend().snapshot(e), project(e, loco + Vec3(0, 3.85f, 0), img));
+  EXPECT_NEAR(top.r, topUnshaded.r, 8) << show(top) << " vs " << show(topUnshaded);
+}
+
+// Pixels along the locomotive's far top edge (red roof against the ground
+// far behind it) that are neither roof nor background: blends of the two.
+int blendedRoofEdgePixels(Engine& e, const RgbaImage& img) {
+  const Vec3 loco = e.world().findPath("Train/Loco")->transform().position();
+  int blended = 0;
+  for (int i = 0; i < 24; ++i) {
+    const Vec2 p = project(e, loco + Vec3(1.5f, 3.85f, -5.0f + 10.0f * float(i) / 23.0f), img);
+    for (int dy = -4; dy <= 4; ++dy) {
+      const Rgb c = at(img, {p.x, p.y + float(dy)});
+      const int redness = c.r - (c.g + c.b) / 2;  // roof about 200, ground about -20
+      if (redness > 10 && redness < 185) ++blended;
+    }
+  }
+  return blended;
+}
+
+TEST_F(DesktopScene, MultisamplingBlendsEdgesAndFallsBackToPlainPixels) {
+  resize(1280, 720);
+  auto run = startRun("DesktopTrack");
+  for (int i = 0; i < 3; ++i) run->frame();
+  Engine& e = run->engine();
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  backend().setSamples(4);
+  const RgbaImage smooth = backend().snapshot(e);
+  if (most >= 4) EXPECT_EQ(backend().samples(), 4);
+  backend().setSamples(0);
+  const RgbaImage plain = backend().snapshot(e);
+  EXPECT_EQ(backend().samples(), 0);
+  // More than the driver has is clamped, not refused.
+  backend().setSamples(1000);
+  const RgbaImage clamped = backend().snapshot(e);
+  EXPECT_LE(backend().samples(), most);
+  backend().setSamples(4);
+
+  const int blendedSmooth = blendedRoofEdgePixels(e, smooth), blendedPlain = blendedRoofEdgePixels(e, plain);
+  EXPECT_LE(blendedPlain, 2) << "without multisampling an edge pixel is roof or background";
+  if (most >= 4) EXPECT_GE(blendedSmooth, 12) << "with 4 samples the sloping roof edge blends into the ground";
+  // Off is a clean fallback: the same picture, only the edges differ.
+  const Rgb sky = at(plain, {640, 690}), body = at(plain, project(e, e.world().findPath("Train/Loco")->transform().position() + Vec3(0, 2.1f, 0), plain));
+  EXPECT_TRUE(sky.b > sky.r + 20) << show(sky);
+  EXPECT_TRUE(body.r > body.g + 60) << show(body);
+  EXPECT_EQ(clamped.width, 1280);
+}
+
+TEST_F(DesktopScene, FarGroundIsFilteredInsteadOfSparkling) {
+  resize(1280, 720);
+  auto run = startRun("DesktopTrack");
+  for (int i = 0; i < 3; ++i) run->frame();
+  Engine& e = run->engine();
+  const RgbaImage img = backend().snapshot(e);
+  // Over 100 m out each pixel covers dozens of the grass texture's texels:
+  // their average varies little from pixel to pixel; single texels picked
+  // from them would be noise.
+  const auto roughness = [&](Vec3 world) {
+    const Vec2 c = project(e, world, img);
+    float sum = 0;
+    int n = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -20; dx < 20; ++dx) {
+        const Rgb a = at(img, c + Vec2(float(dx), float(dy))), b = at(img, c + Vec2(float(dx + 1), float(dy)));
+        sum += float(std::abs(a.g - b.g));
+        ++n;
+      }
+    return sum / float(n);
+  };
+  for (const float z : {180.0f, 220.0f})
+    EXPECT_LT(roughness({25, 0, z}), 0.8f) << "mean green step between neighbouring grass pixels " << z << " m out";
+  // Near grass keeps its texture (the filtering did not wash it all out).
+  const float far = roughness({25, 0, 200});
+  EXPECT_GT(roughness({-6, 0, 46}), far);
 }
 
 TEST_F(DesktopScene, UnchangedTextsAreNotRasterisedAgainFrameAfterFrame) {
