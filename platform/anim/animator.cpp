@@ -71,8 +71,8 @@ bool Codec<AnimatorParameters>::read(const Json& j, AnimatorParameters& v, ReadC
 }
 
 void Animator::warnMismatch(AnimatorParam name, AnimatorParamType wanted, const AnimatorParameters::Slot* found) const {
-  if (std::find(warned_.hashes.begin(), warned_.hashes.end(), name.hash()) != warned_.hashes.end()) return;
-  warned_.hashes.push_back(name.hash());
+  if (std::find(warned_->hashes.begin(), warned_->hashes.end(), name.hash()) != warned_->hashes.end()) return;
+  warned_->hashes.push_back(name.hash());
   if (!Engine::hasCurrent()) return;
   std::string text = "Animator on '" + path() + "': parameter '" + std::string(name.name()) + "' ";
   text += found ? std::string("is a ") + paramTypeName(found->type) + ", not a " + paramTypeName(wanted)

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/per_instance.h"
 #include "platform/data/binding.h"
 
 namespace rh {
@@ -164,10 +165,8 @@ class Animator final : public Behaviour {
   // Names already warned about, so a per-frame set of a missing parameter logs once.
   struct Warned {
     std::vector<uint64_t> hashes;
-    Warned() = default;
-    Warned(const Warned&) {}
   };
-  mutable Warned warned_;
+  mutable PerInstance<Warned> warned_;
 };
 
 }  // namespace rh

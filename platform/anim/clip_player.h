@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/per_instance.h"
 #include "platform/data/binding.h"
 
 namespace rh {
@@ -45,7 +46,7 @@ class ClipPlayer final : public Behaviour {
   bool play(std::string_view name);
   bool play() { return play(clip); }
   void stop();
-  bool isPlaying() const { return playing_.index >= 0; }
+  bool isPlaying() const { return playing_->index >= 0; }
   bool isPlaying(std::string_view name) const;
 
   // The state with this name, to change its wrap mode or speed; nullptr when none.
@@ -68,10 +69,8 @@ class ClipPlayer final : public Behaviour {
   struct Playing {
     int index = -1;
     double time = 0;  // s since the state started, at its speed
-    Playing() = default;
-    Playing(const Playing&) {}
   };
-  Playing playing_;
+  PerInstance<Playing> playing_;
 };
 
 }  // namespace rh

@@ -31,9 +31,9 @@ void AudioSource::play() {
   if (!sys) return;
   if (!std::isfinite(pitch) || !std::isfinite(volume))
     engine().log().error("AudioSource on '" + path() + "': volume or pitch is not a number");
-  sys->stop(main_.id);
-  main_.id = 0;
-  if (ClipHandle c = sys->clips().get(clip.id)) main_.id = sys->start(*this, c, 1, false);
+  sys->stop(main_->id);
+  main_->id = 0;
+  if (ClipHandle c = sys->clips().get(clip.id)) main_->id = sys->start(*this, c, 1, false);
 }
 
 void AudioSource::playOneShot(std::string_view clipId, float volumeScale) {
@@ -46,7 +46,7 @@ void AudioSource::playOneShot(std::string_view clipId, float volumeScale) {
 void AudioSource::playOneShot(const ClipId& clipId, float volumeScale) { playOneShot(std::string_view(clipId.id), volumeScale); }
 
 void AudioSource::stop() {
-  main_.id = 0;
+  main_->id = 0;
   if (AudioSystem* sys = engine().service<AudioSystem>()) sys->stopAllOf(*this);
 }
 
@@ -60,12 +60,12 @@ void AudioSource::unPause() {
 
 bool AudioSource::isPlaying() const {
   const AudioSystem* sys = engine().service<AudioSystem>();
-  return sys && sys->isSounding(main_.id);
+  return sys && sys->isSounding(main_->id);
 }
 
 double AudioSource::time() const {
   const AudioSystem* sys = engine().service<AudioSystem>();
-  return sys ? sys->position(main_.id) : 0.0;
+  return sys ? sys->position(main_->id) : 0.0;
 }
 
 void AudioSource::onEnable() {

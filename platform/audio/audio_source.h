@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/per_instance.h"
 #include "platform/audio/mixer.h"
 #include "platform/data/binding.h"
 
@@ -47,11 +48,9 @@ class AudioSource final : public Behaviour {
   // What plays is not part of a copy.
   struct Voice {
     VoiceId id = 0;
-    Voice() = default;
-    Voice(const Voice&) {}
   };
   void playOneShotOp(std::string clipId) { playOneShot(std::string_view(clipId)); }
-  Voice main_;
+  PerInstance<Voice> main_;
 };
 
 }  // namespace rh

@@ -4,6 +4,7 @@
 // are safe to test with "if it exists".
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace rh {
@@ -18,6 +19,10 @@ struct HandleId {
 struct HandleIdHash {
   size_t operator()(const HandleId& h) const { return (uint64_t(h.generation) << 32 | h.index) * 0x9E3779B97F4A7C15ull >> 16; }
 };
+
+// Old → new handles of a copied hierarchy, so references inside a copy point
+// into the copy.
+using RefMap = std::unordered_map<HandleId, HandleId, HandleIdHash>;
 
 // One process-wide table; everything runs on the main thread.
 class HandleTable {

@@ -1,5 +1,7 @@
 #include "platform/core/type_info.h"
 
+#include <stdexcept>
+
 namespace rh {
 
 const char* argKindName(ArgKind kind) {
@@ -28,11 +30,20 @@ const OpInfo* TypeInfo::findOp(std::string_view n) const {
   return nullptr;
 }
 
+const OpInfo* TypeInfo::findOp(const OpKey& key) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& o : t->ops)
+      if (o.key == key) return &o;
+  return nullptr;
+}
+
 bool TypeInfo::isA(const TypeInfo& other) const {
   for (const TypeInfo* t = this; t; t = t->base)
     if (t == &other) return true;
   return false;
 }
+
+const TypeInfo* registeredType(std::type_index type) { return Registry::instance().find(type); }
 
 Registry& Registry::instance() {
   static Registry registry;
@@ -41,6 +52,8 @@ Registry& Registry::instance() {
 
 TypeInfo& Registry::add(std::string name, std::type_index type) {
   if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
+  if (byName_.count(name))
+    throw std::logic_error("type name '" + name + "' is registered for two different types");
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->type = type;

@@ -5,15 +5,21 @@
 // read these tables.
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/op_key.h"
 
 namespace rh {
 
@@ -37,9 +43,6 @@ class ReadContext {
   virtual std::string_view currentPath() const { return {}; }
 };
 
-// Old → new handles of a copied hierarchy, so references inside a copy point
-// into the copy.
-using RefMap = std::unordered_map<HandleId, HandleId, HandleIdHash>;
 
 enum class ArgKind { None, Int, Float, Bool, String, Object };
 const char* argKindName(ArgKind kind);
@@ -55,6 +58,10 @@ struct FieldInfo {
 struct OpInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
+  OpKey key;  // the bound member function
+  // Range of an ArgKind::Int argument (the bound parameter's type).
+  int64_t intMin = std::numeric_limits<int64_t>::min();
+  int64_t intMax = std::numeric_limits<int64_t>::max();
   // Called with a null Json for ArgKind::None; the argument is already checked.
   std::function<void(Component&, const Json&, ReadContext*)> call;
 };
@@ -74,12 +81,16 @@ struct TypeInfo {
 
   const FieldInfo* findField(std::string_view n) const;  // searches bases too
   const OpInfo* findOp(std::string_view n) const;
+  const OpInfo* findOp(const OpKey& key) const;  // searches bases too
   bool isA(const TypeInfo& other) const;
 };
 
 class Registry {
  public:
   static Registry& instance();
+  // The same type again returns its table; a name already taken by another
+  // type throws std::logic_error (two behaviours under one name is a start-up
+  // error, never a silent swap).
   TypeInfo& add(std::string name, std::type_index type);
   const TypeInfo* find(std::string_view name) const;
   const TypeInfo* find(std::type_index type) const;

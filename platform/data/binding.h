@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <concepts>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -517,6 +518,7 @@ class Binder {
   Binder& op(std::string name, Fn fn) {
     OpInfo o;
     o.name = std::move(name);
+    if constexpr (std::is_member_function_pointer_v<Fn>) o.key = opKeyOf(fn);
     bindOp(o, fn);
     info_.ops.push_back(std::move(o));
     return *this;
@@ -551,6 +553,10 @@ class Binder {
       o.call = [call](Component& c, const Json& j, ReadContext*) { call(static_cast<T&>(c), j.get<bool>()); };
     } else if constexpr (std::is_integral_v<Arg>) {
       o.arg = ArgKind::Int;
+      o.intMin = int64_t(std::numeric_limits<Arg>::min());
+      o.intMax = std::numeric_limits<Arg>::max() > uint64_t(std::numeric_limits<int64_t>::max())
+                     ? std::numeric_limits<int64_t>::max()
+                     : int64_t(std::numeric_limits<Arg>::max());
       o.call = [call](Component& c, const Json& j, ReadContext*) { call(static_cast<T&>(c), Arg(j.get<int64_t>())); };
     } else if constexpr (std::is_floating_point_v<Arg>) {
       o.arg = ArgKind::Float;
@@ -605,6 +611,20 @@ TypeInfo& registerType(std::string name, Registry& registry = Registry::instance
   TypeInfo& info = registerType<T>(std::move(name), registry);
   info.base = registry.find(std::type_index(typeid(Base)));
   return info;
+}
+
+// The type name written once, in the class: `static constexpr const char* kTypeName`.
+template <class T>
+concept NamedType = requires { { T::kTypeName } -> std::convertible_to<const char*>; };
+
+template <NamedType T>
+TypeInfo& registerType(Registry& registry = Registry::instance()) {
+  return registerType<T>(std::string(T::kTypeName), registry);
+}
+
+template <NamedType T, class Base>
+TypeInfo& registerType(Registry& registry = Registry::instance()) {
+  return registerType<T, Base>(std::string(T::kTypeName), registry);
 }
 
 // The engine's own types (Transform).

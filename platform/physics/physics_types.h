@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/core/per_instance.h"
 #include "platform/core/math.h"
 #include "platform/data/binding.h"
 
@@ -66,16 +67,6 @@ struct EnumTraits<ForceMode> {
       {"Impulse", ForceMode::Impulse},
       {"VelocityChange", ForceMode::VelocityChange},
   };
-};
-
-// A member that copies of a component do not carry: the links into a physics
-// world belong to one instance, so an instantiated copy starts unlinked.
-template <class T>
-struct PerInstance {
-  T value{};
-  PerInstance() = default;
-  PerInstance(const PerInstance&) {}
-  PerInstance& operator=(const PerInstance&) { return *this; }
 };
 
 // Whether a query (ray cast) reports trigger colliders.

@@ -17,41 +17,41 @@ float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback
 }  // namespace
 
 void ParticleSystem::play() {
-  live_.paused = false;
-  if (live_.playing && live_.emitting) return;
-  live_.random.seed(randomSeed ? randomSeed : engine().random().nextU32());
-  live_.playing = true;
-  live_.emitting = true;
-  live_.elapsed = 0;
-  live_.carry = 0;
+  live_->paused = false;
+  if (live_->playing && live_->emitting) return;
+  live_->random.seed(randomSeed ? randomSeed : engine().random().nextU32());
+  live_->playing = true;
+  live_->emitting = true;
+  live_->elapsed = 0;
+  live_->carry = 0;
   emit(burstCount);
 }
 
 void ParticleSystem::stop(bool clearParticles) {
-  live_.playing = false;
-  live_.emitting = false;
-  live_.paused = false;
-  if (clearParticles) live_.particles.clear();
+  live_->playing = false;
+  live_->emitting = false;
+  live_->paused = false;
+  if (clearParticles) live_->particles.clear();
 }
 
 void ParticleSystem::pause() {
-  if (live_.playing) live_.paused = true;
+  if (live_->playing) live_->paused = true;
 }
 
-void ParticleSystem::clear() { live_.particles.clear(); }
+void ParticleSystem::clear() { live_->particles.clear(); }
 
-bool ParticleSystem::isPlaying() const { return live_.playing && !live_.paused; }
+bool ParticleSystem::isPlaying() const { return live_->playing && !live_->paused; }
 
-bool ParticleSystem::isEmitting() const { return live_.emitting && !live_.paused; }
+bool ParticleSystem::isEmitting() const { return live_->emitting && !live_->paused; }
 
 float ParticleSystem::vary(float base) {
   const float v = std::clamp(finiteOr(variation, 0), 0.0f, 1.0f);
   if (v == 0) return base;
-  return base * (1 + v * live_.random.range(-1.0f, 1.0f));
+  return base * (1 + v * live_->random.range(-1.0f, 1.0f));
 }
 
 void ParticleSystem::spawnOne() {
-  Random& r = live_.random;
+  Random& r = live_->random;
   const float radius = std::max(finiteOr(shapeRadius, 0), 0.0f);
   Vec3 pos{0, 0, 0};
   Vec3 dir{0, 1, 0};
@@ -85,17 +85,17 @@ void ParticleSystem::spawnOne() {
   } else {
     p.position = pos;
   }
-  live_.particles.push_back(p);
+  live_->particles.push_back(p);
 }
 
 void ParticleSystem::emit(int count) {
   const int cap = std::clamp(maxParticles, 0, kMaxParticlesLimit);
-  for (int i = 0; i < count && int(live_.particles.size()) < cap; ++i) spawnOne();
+  for (int i = 0; i < count && int(live_->particles.size()) < cap; ++i) spawnOne();
 }
 
 void ParticleSystem::simulate(float dt) {
-  if (live_.paused || !std::isfinite(dt) || dt <= 0) return;
-  auto& ps = live_.particles;
+  if (live_->paused || !std::isfinite(dt) || dt <= 0) return;
+  auto& ps = live_->particles;
   // The margin absorbs the rounding of summed frame times (60 frames of 1/60 s end a 1 s life).
   ps.erase(std::remove_if(ps.begin(), ps.end(), [dt](Particle& p) { return (p.age += dt) + 1e-5f >= p.lifetime; }),
            ps.end());
@@ -105,17 +105,17 @@ void ParticleSystem::simulate(float dt) {
     p.position += p.velocity * dt;
     if (fadeOut) p.color.a = startColor.a * (1 - p.age / p.lifetime);
   }
-  if (live_.emitting) {
+  if (live_->emitting) {
     const double total = std::max(double(finiteOr(duration, 0)), 0.0);
-    const double window = looping ? dt : std::clamp(total - live_.elapsed, 0.0, double(dt));
-    live_.elapsed += dt;
-    live_.carry += std::max(double(finiteOr(emissionRate, 0)), 0.0) * window;
-    const double whole = std::floor(live_.carry);
-    live_.carry -= whole;
+    const double window = looping ? dt : std::clamp(total - live_->elapsed, 0.0, double(dt));
+    live_->elapsed += dt;
+    live_->carry += std::max(double(finiteOr(emissionRate, 0)), 0.0) * window;
+    const double whole = std::floor(live_->carry);
+    live_->carry -= whole;
     emit(int(std::min(whole, double(kMaxParticlesLimit))));
-    if (!looping && live_.elapsed >= total) live_.emitting = false;
+    if (!looping && live_->elapsed >= total) live_->emitting = false;
   }
-  if (live_.playing && !live_.emitting && ps.empty()) live_.playing = false;
+  if (live_->playing && !live_->emitting && ps.empty()) live_->playing = false;
 }
 
 void ParticleSystem::onEnable() {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/per_instance.h"
 #include "platform/core/random.h"
 #include "platform/data/binding.h"
 
@@ -61,10 +62,10 @@ class ParticleSystem final : public Behaviour {
   // Playing: emitting, or a play's particles are still alive; not paused.
   bool isPlaying() const;
   bool isEmitting() const;
-  bool isPaused() const { return live_.paused; }
-  bool isAlive() const { return isEmitting() || !live_.particles.empty(); }
-  size_t particleCount() const { return live_.particles.size(); }
-  std::span<const Particle> particles() const { return live_.particles; }
+  bool isPaused() const { return live_->paused; }
+  bool isAlive() const { return isEmitting() || !live_->particles.empty(); }
+  size_t particleCount() const { return live_->particles.size(); }
+  std::span<const Particle> particles() const { return live_->particles; }
   // Emits `count` particles now (up to maxParticles).
   void emit(int count);
   // Advances by `dt` s; the per-frame step calls it with the frame time.
@@ -89,10 +90,8 @@ class ParticleSystem final : public Behaviour {
     bool playing = false;
     bool emitting = false;
     bool paused = false;
-    Live() = default;
-    Live(const Live&) {}
   };
-  Live live_;
+  PerInstance<Live> live_;
 };
 
 }  // namespace rh

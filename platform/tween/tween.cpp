@@ -44,22 +44,22 @@ Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 // ---- TweenScale ----
 
 void TweenScale::restart() {
-  progress_.elapsed = 0;
-  progress_.done = false;
+  progress_->elapsed = 0;
+  progress_->done = false;
   if (saneSeconds(delay) == 0) transform().setLocalScale(from);
 }
 
-bool TweenScale::isPlaying() const { return isRunning() && !progress_.done; }
+bool TweenScale::isPlaying() const { return isRunning() && !progress_->done; }
 
 void TweenScale::onFrame() {
-  if (progress_.done) return;
-  progress_.elapsed += frameTime(*this, useUnscaledTime);
-  const double t = progress_.elapsed - saneSeconds(delay);
+  if (progress_->done) return;
+  progress_->elapsed += frameTime(*this, useUnscaledTime);
+  const double t = progress_->elapsed - saneSeconds(delay);
   if (t < 0) return;
   const double d = saneSeconds(duration);
   if (d == 0) {
     transform().setLocalScale(to);
-    progress_.done = true;
+    progress_->done = true;
     return;
   }
   const double legs = t / d;
@@ -67,7 +67,7 @@ void TweenScale::onFrame() {
   switch (loop) {
     case TweenLoop::Once:
       p = std::min(legs, 1.0);
-      progress_.done = legs >= 1;
+      progress_->done = legs >= 1;
       break;
     case TweenLoop::Loop: p = legs - std::floor(legs); break;
     case TweenLoop::PingPong: {
@@ -89,35 +89,35 @@ void TweenScale::bind(Binder<TweenScale>& b) {
 // ---- TweenMove ----
 
 void TweenMove::play() {
-  state_.phase = Phase::Waiting;
-  state_.elapsed = 0;
+  state_->phase = Phase::Waiting;
+  state_->elapsed = 0;
 }
 
-void TweenMove::stop() { state_.phase = Phase::Idle; }
+void TweenMove::stop() { state_->phase = Phase::Idle; }
 
 void TweenMove::onEnable() {
   if (playOnEnable) play();
 }
 
 void TweenMove::onFrame() {
-  if (state_.phase == Phase::Idle) return;
-  state_.elapsed += frameTime(*this, useUnscaledTime);
-  if (state_.phase == Phase::Waiting) {
+  if (state_->phase == Phase::Idle) return;
+  state_->elapsed += frameTime(*this, useUnscaledTime);
+  if (state_->phase == Phase::Waiting) {
     const double wait = saneSeconds(delay);
-    if (state_.elapsed < wait) return;
-    state_.phase = Phase::Moving;
-    state_.elapsed -= wait;  // the rest of this frame already counts for the move
-    state_.start = transform().localPosition();
+    if (state_->elapsed < wait) return;
+    state_->phase = Phase::Moving;
+    state_->elapsed -= wait;  // the rest of this frame already counts for the move
+    state_->start = transform().localPosition();
   }
   const double d = saneSeconds(duration);
-  const double p = d == 0 ? 1.0 : std::min(state_.elapsed / d, 1.0);
+  const double p = d == 0 ? 1.0 : std::min(state_->elapsed / d, 1.0);
   const float e = applyEase(ease, float(p));
   Vec3 pos = transform().localPosition();
-  if (moveX) pos.x = state_.start.x + (to.x - state_.start.x) * e;
-  if (moveY) pos.y = state_.start.y + (to.y - state_.start.y) * e;
-  if (moveZ) pos.z = state_.start.z + (to.z - state_.start.z) * e;
+  if (moveX) pos.x = state_->start.x + (to.x - state_->start.x) * e;
+  if (moveY) pos.y = state_->start.y + (to.y - state_->start.y) * e;
+  if (moveZ) pos.z = state_->start.z + (to.z - state_->start.z) * e;
   transform().setLocalPosition(pos);
-  if (p >= 1) state_.phase = Phase::Idle;
+  if (p >= 1) state_->phase = Phase::Idle;
 }
 
 void TweenMove::bind(Binder<TweenMove>& b) {

@@ -4,6 +4,7 @@
 // components (scene data sets them) and can be started from code through the
 // functions at the end. They run in scaled time unless told otherwise: frozen
 // at time scale 0, three times as fast at 3.
+#include "platform/core/per_instance.h"
 #include "platform/data/binding.h"
 
 namespace rh {
@@ -55,10 +56,8 @@ class TweenScale final : public Behaviour {
   struct Progress {
     double elapsed = 0;  // s since restart
     bool done = false;
-    Progress() = default;
-    Progress(const Progress&) {}
   };
-  Progress progress_;
+  PerInstance<Progress> progress_;
 };
 
 // Moves its object's local position to `to` (only the axes switched on) over
@@ -78,7 +77,7 @@ class TweenMove final : public Behaviour {
 
   void play();
   void stop();
-  bool isPlaying() const { return state_.phase != Phase::Idle && isRunning(); }
+  bool isPlaying() const { return state_->phase != Phase::Idle && isRunning(); }
 
   void onEnable() override;
   void onDisable() override { stop(); }
@@ -92,10 +91,8 @@ class TweenMove final : public Behaviour {
     Phase phase = Phase::Idle;
     double elapsed = 0;  // s in the current phase
     Vec3 start{0, 0, 0};
-    State() = default;
-    State(const State&) {}
   };
-  State state_;
+  PerInstance<State> state_;
 };
 
 // ---- code calls; each reuses a tween of that kind on the object or adds one ----
