@@ -1,9 +1,9 @@
 #pragma once
 // The stored-settings store: ints, floats and strings under case-sensitive keys,
 // kept in <dataDir>/settings.db. Reads come from memory; every set is written
-// through at once (survives a crash of the game); save() makes it survive power loss.
-// Single-threaded, like the rest of the main loop.
-#include <filesystem>
+// through at once (survives a crash of the game) and says whether it got there; a
+// write the database refuses waits and is retried; save() makes everything survive
+// power loss, or says it could not. Single-threaded, like the rest of the main loop.
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +40,9 @@ class Settings {
   // Opens or creates <dataDir>/settings.db (creating dataDir if missing). A file that
   // is not a valid store is moved aside and a fresh one started; if no database can
   // be used at all the store keeps working from memory and says so through the log.
-  Settings(std::filesystem::path dataDir, Log& log);
+  // Paths are plain strings here so that game code including this header does
+  // not pay for <filesystem>; a std::filesystem::path converts implicitly.
+  Settings(const std::string& dataDir, Log& log);
   ~Settings();
   Settings(const Settings&) = delete;
   Settings& operator=(const Settings&) = delete;
@@ -63,7 +65,7 @@ class Settings {
   // For tools, automation and tests.
   std::optional<SettingType> typeOf(std::string_view key) const;
   std::vector<std::string> keys() const;  // sorted bytewise
-  const std::filesystem::path& path() const;  // <dataDir>/settings.db
+  std::string path() const;  // <dataDir>/settings.db
   bool ok() const;  // mode() == ReadWrite
   StoreMode mode() const;
   size_t pendingCount() const;  // keys whose latest value is not in the database yet
@@ -76,7 +78,7 @@ class Settings {
 
   // Where a bad file is moved: "<file>.corrupt-<stamp>", or with "-2", "-3"... appended
   // when that name or one of its -wal/-shm side names already exists.
-  static std::filesystem::path asidePath(const std::filesystem::path& file, std::string_view stamp);
+  static std::string asidePath(const std::string& file, std::string_view stamp);
 
  private:
   struct Impl;

@@ -31,6 +31,13 @@
 #include "tests/settings/temp_dir.h"
 
 namespace rh {
+
+// Found by argument lookup, so it lives beside WriteResult rather than in the unnamed namespace.
+void PrintTo(WriteResult r, std::ostream* os) {
+  static constexpr const char* kNames[] = {"Stored", "Pending", "NotStored", "Refused"};
+  *os << kNames[int(r)];
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,11 +123,6 @@ std::optional<Value> readBack(const Settings& s, const std::string& key) {
 }
 
 size_t errors(const Log& log) { return log.count(LogLevel::Error); }
-
-void PrintTo(WriteResult r, std::ostream* os) {
-  static constexpr const char* kNames[] = {"Stored", "Pending", "NotStored", "Refused"};
-  *os << kNames[int(r)];
-}
 
 std::vector<fs::path> asideFiles(const fs::path& dir) {
   std::vector<fs::path> out;
