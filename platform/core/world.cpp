@@ -381,6 +381,7 @@ void World::destroyComponentNow(Component& c) {
   engine_.scheduler().onComponentDestroyed(c);
   if (c.created_ && (c.hooks_ & kHookDestroy)) c.onDestroy();
   --walking_;
+  if (batch_ > 0) std::erase(batchPending_, &c);  // an open batch must not reach the freed component
   GameObject& o = *c.owner_;
   HandleTable::instance().remove(c.handle_);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
@@ -414,6 +415,8 @@ void World::destroyNow(GameObject& root) {
       if (c->created_ && (c->hooks_ & kHookDestroy)) c->onDestroy();
     }
   --walking_;
+  if (batch_ > 0)  // an open batch must not reach the components freed below
+    std::erase_if(batchPending_, [](const Component* c) { return c->destroying_; });
   detach(root);
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* o = *it;

@@ -31,6 +31,40 @@ bool hidden(const std::filesystem::path& relative) {
 
 }  // namespace
 
+bool assetPath(const std::filesystem::path& assetsDir, std::string_view written, std::filesystem::path& out,
+               std::string& why) {
+  namespace fs = std::filesystem;
+  const fs::path rel = fs::path(written).lexically_normal();
+  if (rel.empty()) {
+    why = "the path is empty";
+    return false;
+  }
+  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) {
+    why = "an absolute path";
+    return false;
+  }
+  for (const fs::path& part : rel)
+    if (part == "..") {
+      why = "'..' leads out of the folder";
+      return false;
+    }
+  const fs::path base = assetsDir.empty() ? fs::path(".") : assetsDir;
+  const fs::path file = base / rel;
+  // Only an existing file can be followed; a missing one is the caller's "not found".
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(file, ec)) || fs::exists(file, ec)) {
+    const fs::path realBase = fs::weakly_canonical(base, ec);
+    const fs::path real = ec ? fs::path() : fs::weakly_canonical(file, ec);
+    const fs::path inside = ec ? fs::path() : real.lexically_relative(realBase);
+    if (ec || inside.empty() || *inside.begin() == "..") {
+      why = "a symbolic link leads out of the folder";
+      return false;
+    }
+  }
+  out = file;
+  return true;
+}
+
 AssetCatalog::AssetCatalog() {
   for (const char* mesh : kBuiltinMeshes) add("mesh", mesh);
   add("font", "default");

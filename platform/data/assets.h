@@ -16,6 +16,13 @@ namespace rh {
 
 class Log;
 
+// The file that a data file names by a path relative to the assets folder
+// ("prefabs/car.json", a build list's "scenes/x.json"). Absolute paths, ".."
+// and paths that a symbolic link leads out of the folder are refused: `why`
+// then says which. An empty assetsDir is the working folder.
+bool assetPath(const std::filesystem::path& assetsDir, std::string_view written, std::filesystem::path& out,
+               std::string& why);
+
 class AssetCatalog {
  public:
   // Starts with the built-in meshes (box, cylinder, sphere, capsule, plane,

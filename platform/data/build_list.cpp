@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "platform/data/assets.h"
 #include "platform/data/json_reader.h"
 
 namespace rh {
@@ -65,8 +66,14 @@ bool loadBuildList(const std::filesystem::path& file, std::vector<SceneEntry>& o
       err = label + ": the name is already used by scenes[" + std::to_string(prev->second) + "]";
       return false;
     }
+    std::filesystem::path path;
+    std::string why;
+    if (!assetPath(folder, entry.file, path, why)) {
+      err = label + ": file '" + entry.file + "' must be a path inside the assets folder (" + why + ")";
+      return false;
+    }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(folder / entry.file, ec)) {
+    if (!std::filesystem::is_regular_file(path, ec)) {
       err = label + ": file '" + entry.file + "' not found";
       return false;
     }

@@ -15,7 +15,8 @@ namespace rh {
 inline constexpr int kFirstDevelopmentSceneIndex = 22;
 
 // Indices must be unique and >= 0, names unique and non-empty, and every file
-// (relative to the build list's folder) must exist. On failure `out` is
+// (relative to the build list's folder, the assets folder) must exist inside
+// that folder (assetPath). On failure `out` is
 // unchanged and `err` names the entry.
 bool loadBuildList(const std::filesystem::path& file, std::vector<SceneEntry>& out, std::string& err);
 

@@ -1,5 +1,7 @@
 #include "platform/data/connection.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
 
 namespace rh {
@@ -37,23 +39,30 @@ bool Codec<Connection>::read(const Json& j, Connection& v, ReadContext& ctx, std
           std::string(j.type_name());
     return false;
   }
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "argument") {
+  // One pass over the members: scenes hold thousands of connections.
+  const Json* values[4] = {};  // target, component, operation, argument
+  static constexpr const char* kKeys[4] = {"target", "component", "operation", "argument"};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    int k = 0;
+    while (k < 4 && it.key() != kKeys[k]) ++k;
+    if (k == 4) {
       err = "unknown key '" + it.key() + "' in a connection";
       return false;
     }
-  for (const char* key : {"target", "component", "operation"})
-    if (!j.contains(key) || !j[key].is_string() || j[key].get_ref<const std::string&>().empty()) {
-      err = std::string("a connection needs \"") + key + "\" as a non-empty string";
+    values[k] = &it.value();
+  }
+  for (int k = 0; k < 3; ++k)
+    if (!values[k] || !values[k]->is_string() || values[k]->get_ref<const std::string&>().empty()) {
+      err = std::string("a connection needs \"") + kKeys[k] + "\" as a non-empty string";
       return false;
     }
   Connection out;
-  out.targetPath = j["target"].get<std::string>();
-  out.component = j["component"].get<std::string>();
-  out.operation = j["operation"].get<std::string>();
-  if (j.contains("argument")) out.argument = j["argument"];
+  out.targetPath = values[0]->get<std::string>();
+  out.component = values[1]->get<std::string>();
+  out.operation = values[2]->get<std::string>();
+  if (values[3]) out.argument = *values[3];
 
-  GameObject* target = ctx.resolveObject(j["target"]);
+  GameObject* target = ctx.resolveObject(*values[0]);
   if (!target) {
     err = "target '" + out.targetPath + "' does not resolve";
     return false;

@@ -1,5 +1,12 @@
 #include "platform/data/json_reader.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -8,44 +15,6 @@
 namespace rh {
 
 namespace {
-
-// A plain character iterator that publishes how far the parser has read, so
-// the SAX handler can give line numbers (the parser reports positions only
-// with its own errors).
-class TrackedIterator {
- public:
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  TrackedIterator() = default;
-  TrackedIterator(const char* p, const char** cursor) : p_(p), cursor_(cursor) {}
-  reference operator*() const { return *p_; }
-  TrackedIterator& operator++() {
-    ++p_;
-    if (cursor_) *cursor_ = p_;
-    return *this;
-  }
-  TrackedIterator operator++(int) {
-    TrackedIterator old = *this;
-    ++*this;
-    return old;
-  }
-  friend bool operator==(const TrackedIterator& a, const TrackedIterator& b) { return a.p_ == b.p_; }
-
- private:
-  const char* p_ = nullptr;
-  const char** cursor_ = nullptr;
-};
-
-size_t lineOf(std::string_view text, size_t offset) {
-  if (offset > text.size()) offset = text.size();
-  size_t line = 1;
-  for (size_t i = 0; i < offset; ++i) line += text[i] == '\n';
-  return line;
-}
 
 std::string where(std::string_view text, size_t offset) {
   if (offset > text.size()) offset = text.size();
@@ -59,120 +28,365 @@ std::string where(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
-// Builds the document like the library's own DOM parser, refusing duplicate
-// keys and deep nesting as they are met.
-class StrictSax {
- public:
-  StrictSax(std::string_view text, const char* const* cursor) : text_(text), cursor_(cursor) {}
+size_t lineOf(std::string_view text, size_t offset) {
+  size_t line = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) line += text[i] == '\n';
+  return line;
+}
 
-  bool null() { return put(Json(nullptr)); }
-  bool boolean(bool v) { return put(Json(v)); }
-  bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
-  bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)); }
-  bool number_float(Json::number_float_t v, const Json::string_t&) { return put(Json(v)); }
-  bool string(Json::string_t& v) { return put(Json(std::move(v))); }
-  bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
-
-  bool start_object(std::size_t) { return open(Json::object()); }
-  bool start_array(std::size_t) { return open(Json::array()); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(Json::string_t& k) {
-    Json& object = *stack_.back();
-    if (object.contains(k)) {
-      // The cursor stands just after the key's closing quote; a key never spans lines.
-      error_ = "line " + std::to_string(lineOf(text_, size_t(*cursor_ - text_.data()))) + ": duplicate key '" + k + "'";
-      return false;
+// Counts the objects and arrays outside strings, stopping at the first one over
+// `cap`; returns its offset, or npos. Malformed text is left to the parser.
+size_t containerOverCap(std::string_view text, size_t cap) {
+  size_t count = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if ((c == '{' || c == '[') && ++count > cap) {
+      return i;
     }
-    slot_ = &object[k];
+  }
+  return std::string_view::npos;
+}
+
+// RFC 8259 JSON straight into the document, refusing duplicate keys and deep
+// nesting as they are met. Written for data files: one pass over the bytes,
+// each value built in its final place (the library's own parser spends more
+// than half of a level load on per-character bookkeeping).
+class StrictParser {
+ public:
+  StrictParser(std::string_view text, int maxDepth)
+      : text_(text), p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
+
+  bool parse(Json& out) {
+    if (end_ - p_ >= 3 && std::string_view(p_, 3) == "\xEF\xBB\xBF") p_ += 3;  // a UTF-8 byte order mark
+    skipSpace();
+    if (!value(out, 0)) return false;
+    skipSpace();
+    if (p_ != end_) return syntax("unexpected text after the document");
     return true;
   }
-
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-    // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: "
-    // prefix: the position is given below in the same form as the other errors.
-    std::string what = ex.what();
-    if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string::npos)
-      what.erase(0, what.find("] ") + 2);
-    if (what.rfind("parse error", 0) == 0 && what.find(": ") != std::string::npos) what.erase(0, what.find(": ") + 2);
-    const size_t offset = position > 0 ? position - 1 : 0;
-    error_ = where(text_, offset) + " (byte " + std::to_string(offset) + "): " + what;
-    return false;
-  }
-
-  Json& result() { return root_; }
   const std::string& error() const { return error_; }
 
  private:
-  Json* place(Json&& v) {
-    if (stack_.empty()) {
-      root_ = std::move(v);
-      return &root_;
-    }
-    Json& top = *stack_.back();
-    if (top.is_array()) {
-      top.push_back(std::move(v));
-      return &top.back();
-    }
-    *slot_ = std::move(v);
-    return slot_;
+  size_t offset() const { return size_t(p_ - text_.data()); }
+
+  bool failAt(size_t offset, const std::string& what) {
+    if (error_.empty()) error_ = where(text_, offset) + " (byte " + std::to_string(offset) + "): " + what;
+    return false;
   }
-  bool put(Json&& v) {
-    place(std::move(v));
+  bool syntax(const std::string& what) {
+    return failAt(offset(), p_ == end_ ? "syntax error: unexpected end of input" : "syntax error: " + what);
+  }
+
+  void skipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r')) ++p_;
+  }
+
+  bool literal(std::string_view word) {
+    if (size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) {
+      // Point at the first byte that differs, as a reader would look for it.
+      while (p_ != end_ && !word.empty() && *p_ == word.front()) {
+        ++p_;
+        word.remove_prefix(1);
+      }
+      return syntax("invalid literal");
+    }
+    p_ += word.size();
     return true;
   }
-  bool open(Json&& container) {
-    if (int(stack_.size()) >= kMaxJsonDepth) {
-      const size_t offset = size_t(*cursor_ - text_.data());
-      error_ = where(text_, offset > 0 ? offset - 1 : 0) + ": nesting deeper than " + std::to_string(kMaxJsonDepth) +
-               " levels";
+
+  bool value(Json& out, int depth) {
+    if (p_ == end_) return syntax("");
+    switch (*p_) {
+      case '{': return object(out, depth + 1);
+      case '[': return array(out, depth + 1);
+      case '"': {
+        std::string s;
+        if (!string(s)) return false;
+        out = std::move(s);
+        return true;
+      }
+      case 't': out = true; return literal("true");
+      case 'f': out = false; return literal("false");
+      case 'n': out = nullptr; return literal("null");
+      default:
+        if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return number(out);
+        return syntax("invalid value");
+    }
+  }
+
+  bool open(int depth) {
+    if (depth > maxDepth_) {
+      if (error_.empty()) error_ = where(text_, offset()) + ": nesting deeper than " + std::to_string(maxDepth_) + " levels";
       return false;
     }
-    stack_.push_back(place(std::move(container)));
+    ++p_;
+    skipSpace();
     return true;
   }
-  bool close() {
-    stack_.pop_back();
+
+  bool object(Json& out, int depth) {
+    if (!open(depth)) return false;
+    out = Json::object();
+    auto& members = out.get_ref<Json::object_t&>();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      if (p_ == end_ || *p_ != '"') return syntax("expected a string as the key");
+      const size_t keyAt = offset();
+      std::string key;
+      if (!string(key)) return false;
+      auto [it, fresh] = members.try_emplace(std::move(key));
+      if (!fresh) {
+        if (error_.empty()) error_ = "line " + std::to_string(lineOf(text_, keyAt)) + ": duplicate key '" + it->first + "'";
+        return false;
+      }
+      skipSpace();
+      if (p_ == end_ || *p_ != ':') return syntax("expected ':' after the key");
+      ++p_;
+      skipSpace();
+      if (!value(it->second, depth)) return false;
+      skipSpace();
+      if (p_ != end_ && *p_ == ',') {
+        ++p_;
+        skipSpace();
+        continue;
+      }
+      if (p_ != end_ && *p_ == '}') {
+        ++p_;
+        return true;
+      }
+      return syntax("expected ',' or '}'");
+    }
+  }
+
+  bool array(Json& out, int depth) {
+    if (!open(depth)) return false;
+    out = Json::array();
+    auto& items = out.get_ref<Json::array_t&>();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      items.emplace_back();
+      if (!value(items.back(), depth)) return false;
+      skipSpace();
+      if (p_ != end_ && *p_ == ',') {
+        ++p_;
+        skipSpace();
+        continue;
+      }
+      if (p_ != end_ && *p_ == ']') {
+        ++p_;
+        return true;
+      }
+      return syntax("expected ',' or ']'");
+    }
+  }
+
+  bool invalidString(const char* at, const char* what) {
+    p_ = at;
+    return failAt(offset(), p_ == end_ ? "syntax error: unexpected end of input" : std::string("invalid string: ") + what);
+  }
+
+  static int hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  bool hex4(const char*& q, uint32_t& out) {
+    out = 0;
+    for (int i = 0; i < 4; ++i, ++q) {
+      const int h = q == end_ ? -1 : hex(*q);
+      if (h < 0) return invalidString(q, "'\\u' must be followed by 4 hex digits");
+      out = out << 4 | uint32_t(h);
+    }
+    return true;
+  }
+
+  static void putUtf8(std::string& s, uint32_t cp) {
+    if (cp < 0x80) {
+      s += char(cp);
+    } else if (cp < 0x800) {
+      s += char(0xC0 | cp >> 6);
+      s += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      s += char(0xE0 | cp >> 12);
+      s += char(0x80 | (cp >> 6 & 0x3F));
+      s += char(0x80 | (cp & 0x3F));
+    } else {
+      s += char(0xF0 | cp >> 18);
+      s += char(0x80 | (cp >> 12 & 0x3F));
+      s += char(0x80 | (cp >> 6 & 0x3F));
+      s += char(0x80 | (cp & 0x3F));
+    }
+  }
+
+  // One UTF-8 sequence starting at q (RFC 3629: no overlongs, no surrogates).
+  bool utf8(const char*& q) {
+    const auto b = [&](ptrdiff_t i) { return q + i < end_ ? uint8_t(q[i]) : 0u; };
+    const auto tail = [&](ptrdiff_t i, unsigned lo = 0x80, unsigned hi = 0xBF) { return b(i) >= lo && b(i) <= hi; };
+    const unsigned c = b(0);
+    int n = 0;
+    if (c >= 0xC2 && c <= 0xDF) n = tail(1) ? 2 : 0;
+    else if (c == 0xE0) n = tail(1, 0xA0) && tail(2) ? 3 : 0;
+    else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) n = tail(1) && tail(2) ? 3 : 0;
+    else if (c == 0xED) n = tail(1, 0x80, 0x9F) && tail(2) ? 3 : 0;
+    else if (c == 0xF0) n = tail(1, 0x90) && tail(2) && tail(3) ? 4 : 0;
+    else if (c >= 0xF1 && c <= 0xF3) n = tail(1) && tail(2) && tail(3) ? 4 : 0;
+    else if (c == 0xF4) n = tail(1, 0x80, 0x8F) && tail(2) && tail(3) ? 4 : 0;
+    if (n == 0) return invalidString(q, "ill-formed UTF-8");
+    q += n;
+    return true;
+  }
+
+  bool string(std::string& s) {
+    const char* q = p_ + 1;
+    for (;;) {
+      // Plain bytes go in as one run.
+      const char* run = q;
+      while (q != end_ && *q != '"' && *q != '\\' && uint8_t(*q) >= 0x20 && uint8_t(*q) < 0x80) ++q;
+      s.append(run, size_t(q - run));
+      if (q == end_) return invalidString(q, "");
+      const uint8_t c = uint8_t(*q);
+      if (c == '"') {
+        p_ = q + 1;
+        return true;
+      }
+      if (c < 0x20) return invalidString(q, "control characters must be escaped");
+      if (c >= 0x80) {
+        const char* start = q;
+        if (!utf8(q)) return false;
+        s.append(start, size_t(q - start));
+        continue;
+      }
+      ++q;  // the backslash
+      if (q == end_) return invalidString(q, "");
+      switch (*q++) {
+        case '"': s += '"'; break;
+        case '\\': s += '\\'; break;
+        case '/': s += '/'; break;
+        case 'b': s += '\b'; break;
+        case 'f': s += '\f'; break;
+        case 'n': s += '\n'; break;
+        case 'r': s += '\r'; break;
+        case 't': s += '\t'; break;
+        case 'u': {
+          uint32_t cp = 0;
+          if (!hex4(q, cp)) return false;
+          if (cp >= 0xDC00 && cp <= 0xDFFF) return invalidString(q - 6, "a low surrogate without a high one");
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            uint32_t low = 0;
+            if (end_ - q < 2 || q[0] != '\\' || q[1] != 'u') return invalidString(q, "a high surrogate without a low one");
+            q += 2;
+            if (!hex4(q, low)) return false;
+            if (low < 0xDC00 || low > 0xDFFF) return invalidString(q - 6, "a high surrogate without a low one");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          }
+          putUtf8(s, cp);
+          break;
+        }
+        default: return invalidString(q - 1, "unknown escape");
+      }
+    }
+  }
+
+  bool number(Json& out) {
+    const char* start = p_;
+    const char* q = p_;
+    const bool negative = *q == '-';
+    if (negative) ++q;
+    const auto digits = [&] {
+      const char* d = q;
+      while (q != end_ && *q >= '0' && *q <= '9') ++q;
+      return q != d;
+    };
+    const auto bad = [&](const char* at) {
+      p_ = at;
+      return syntax("invalid number");
+    };
+    if (q == end_ || *q < '0' || *q > '9') return bad(q);
+    if (*q == '0') ++q;
+    else digits();
+    bool integral = true;
+    if (q != end_ && *q == '.') {
+      ++q;
+      integral = false;
+      if (!digits()) return bad(q);
+    }
+    if (q != end_ && (*q == 'e' || *q == 'E')) {
+      ++q;
+      integral = false;
+      if (q != end_ && (*q == '+' || *q == '-')) ++q;
+      if (!digits()) return bad(q);
+    }
+    p_ = q;
+    if (integral) {
+      // Like the library: non-negative whole numbers are unsigned, negative
+      // ones signed, and either falls back to a double when it does not fit.
+      if (negative) {
+        int64_t v = 0;
+        if (std::from_chars(start, q, v).ec == std::errc()) {
+          out = v;
+          return true;
+        }
+      } else {
+        uint64_t v = 0;
+        if (std::from_chars(start, q, v).ec == std::errc()) {
+          out = v;
+          return true;
+        }
+      }
+    }
+    const std::string token(start, q);
+    const double d = std::strtod(token.c_str(), nullptr);
+    if (!std::isfinite(d)) return failAt(size_t(start - text_.data()), "number overflow: '" + token + "'");
+    out = d;
     return true;
   }
 
   std::string_view text_;
-  const char* const* cursor_;
-  Json root_;
-  std::vector<Json*> stack_;
-  Json* slot_ = nullptr;
+  const char* p_;
+  const char* end_;
+  int maxDepth_;
   std::string error_;
 };
 
 }  // namespace
 
-bool readJsonString(std::string_view text, Json& out, std::string& error) {
-  if (text.size() > kMaxJsonBytes) {
-    error = "input of " + std::to_string(text.size()) + " bytes is over the limit of " + std::to_string(kMaxJsonBytes);
+bool readJsonString(std::string_view text, Json& out, std::string& error, const JsonLimits& limits) {
+  if (text.size() > limits.maxBytes) {
+    error = "input of " + std::to_string(text.size()) + " bytes is over the limit of " + std::to_string(limits.maxBytes);
     return false;
   }
-  const char* cursor = text.data();
-  StrictSax sax(text, &cursor);
-  const TrackedIterator first(text.data(), &cursor);
-  const TrackedIterator last(text.data() + text.size(), nullptr);
-  bool ok = false;
-  try {
-    ok = Json::sax_parse(first, last, &sax);
-  } catch (const Json::exception& e) {
-    // The SAX path reports through parse_error; this is only a safety net.
-    error = e.what();
+  const size_t cap = text.size() / std::max<size_t>(limits.bytesPerContainer, 1) + limits.containerAllowance;
+  if (const size_t at = containerOverCap(text, cap); at != std::string_view::npos) {
+    error = where(text, at) + ": more than " + std::to_string(cap) + " objects and arrays in " +
+            std::to_string(text.size()) + " bytes (at most one per " + std::to_string(limits.bytesPerContainer) +
+            " bytes, plus " + std::to_string(limits.containerAllowance) + ")";
     return false;
   }
-  if (!ok) {
-    error = sax.error().empty() ? std::string("malformed JSON") : sax.error();
+  Json doc;
+  StrictParser parser(text, limits.maxDepth);
+  if (!parser.parse(doc)) {
+    error = parser.error();
     return false;
   }
-  out = std::move(sax.result());
+  out = std::move(doc);
   return true;
 }
 
-bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {
+bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& error, const JsonLimits& limits) {
   std::error_code ec;
   const auto status = std::filesystem::status(file, ec);
   if (ec || !std::filesystem::exists(status)) {
@@ -188,8 +402,8 @@ bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& err
     error = "cannot read the file size: " + ec.message();
     return false;
   }
-  if (size > kMaxJsonBytes) {
-    error = "file of " + std::to_string(size) + " bytes is over the limit of " + std::to_string(kMaxJsonBytes);
+  if (size > limits.maxBytes) {
+    error = "file of " + std::to_string(size) + " bytes is over the limit of " + std::to_string(limits.maxBytes);
     return false;
   }
   std::ifstream in(file, std::ios::binary);
@@ -205,7 +419,7 @@ bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& err
     error = "the file changed while it was read";
     return false;
   }
-  return readJsonString(text, out, error);
+  return readJsonString(text, out, error, limits);
 }
 
 }  // namespace rh

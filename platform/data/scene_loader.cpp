@@ -1,12 +1,17 @@
 #include "platform/data/scene_loader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
-#include <map>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <unordered_map>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_info.h"
 #include "platform/data/assets.h"
 #include "platform/data/binding.h"
 #include "platform/data/json_reader.h"
@@ -22,21 +27,34 @@ namespace {
 
 struct FileDesc;
 
+constexpr uint32_t kNoNode = std::numeric_limits<uint32_t>::max();
+
+// Values point into the file's document (FileDesc::doc), which outlives them.
+// A field a file sets, found in its type's table once, when the file is read.
+struct FieldValue {
+  const FieldInfo* field = nullptr;
+  const std::string* name = nullptr;  // the key as written
+  const Json* value = nullptr;
+};
+using FieldValues = std::vector<FieldValue>;
+
 struct ComponentDesc {
   const TypeInfo* type = nullptr;
   bool enabled = true;
-  Json fields;  // an object, or null
+  FieldValues fields;
 };
 
 struct OverrideDesc {
-  std::string path;                // below the instance root; "" = the root
-  std::vector<std::string> parts;  // path split at '/'
+  std::string path;        // below the instance root; "" = the root
+  std::string targetPath;  // from the file's root, for messages
   const TypeInfo* type = nullptr;
-  Json fields;
+  FieldValues fields;
+  uint32_t target = 0;     // node in the prefab's layout (0 = its root)
+  int component = -1;      // index among the target's components; -1 = its Transform
 };
 
 struct PlaceDesc {
-  Json spline;
+  std::string spline;
   float distance = 0;
   Vec3 offset{0, 0, 0};
   bool align = true;
@@ -50,7 +68,7 @@ struct ObjectDesc {
   bool active = true;
   bool hasActive = false;
   std::string id;
-  Json transform;  // an object, or null
+  FieldValues transform;
   std::vector<ComponentDesc> components;
   std::vector<ObjectDesc> children;
   std::shared_ptr<const FileDesc> prefab;
@@ -58,11 +76,34 @@ struct ObjectDesc {
   std::optional<PlaceDesc> place;
 };
 
+// The objects one build of a file makes, in the order it makes them (prefab
+// copies expanded), with the names references use. A reference resolves to a
+// node here before any object exists, so both the checks and the build find
+// their targets with one lookup and no object paths are rebuilt per load.
+struct LayoutNode {
+  const std::string* name = nullptr;  // as references in this file see it
+  uint32_t parent = kNoNode;
+  uint32_t firstType = 0;  // its components' types, in the order they are added: types[firstType, +typeCount)
+  uint32_t typeCount = 0;
+};
+
+struct FileLayout {
+  std::vector<LayoutNode> nodes;
+  std::vector<const TypeInfo*> types;
+  std::span<const TypeInfo* const> typesOf(uint32_t node) const {
+    return {types.data() + nodes[node].firstType, nodes[node].typeCount};
+  }
+  std::unordered_map<std::string, std::pair<uint32_t, uint32_t>> paths;  // path → first node, how many have it
+  std::unordered_map<std::string, uint32_t> ids;                         // this file's own ids only
+};
+
 struct FileDesc {
   std::string label;  // "scenes/x.json", relative to the assets folder when inside it
+  Json doc;
   std::vector<ObjectDesc> roots;
   size_t objectCount = 0;
   int prefabDepth = 0;  // levels of prefabs inside this file, 0 = none
+  FileLayout layout;
 };
 
 std::string join(const std::string& parent, const std::string& name) {
@@ -96,30 +137,127 @@ class PlainContext final : public ReadContext {
   void error(std::string) override {}
 };
 
+void addLayout(FileLayout& out, const ObjectDesc& spec, uint32_t parent) {
+  const uint32_t node = uint32_t(out.nodes.size());
+  const auto addTypes = [&](LayoutNode& n, std::span<const TypeInfo* const> inherited) {
+    n.firstType = uint32_t(out.types.size());
+    out.types.insert(out.types.end(), inherited.begin(), inherited.end());
+    for (const ComponentDesc& c : spec.components) out.types.push_back(c.type);
+    n.typeCount = uint32_t(out.types.size()) - n.firstType;
+  };
+  if (spec.prefab) {
+    // The copy's root carries the prefab root's components and then the
+    // instance's own; the rest of the copy is the prefab's layout, shifted.
+    const FileLayout& inner = spec.prefab->layout;
+    for (uint32_t i = 0; i < inner.nodes.size(); ++i) {
+      LayoutNode n = inner.nodes[i];
+      n.parent = i == 0 ? parent : n.parent + node;
+      if (i == 0) {
+        n.name = &spec.name;
+        addTypes(n, inner.typesOf(0));
+      } else {
+        n.firstType = uint32_t(out.types.size());
+        const auto own = inner.typesOf(i);
+        out.types.insert(out.types.end(), own.begin(), own.end());
+      }
+      out.nodes.push_back(n);
+    }
+  } else {
+    LayoutNode n;
+    n.name = &spec.name;
+    n.parent = parent;
+    addTypes(n, {});
+    out.nodes.push_back(n);
+  }
+  if (!spec.id.empty()) out.ids.emplace(spec.id, node);
+  for (const ObjectDesc& child : spec.children) addLayout(out, child, node);
+}
+
+void buildLayout(FileDesc& file) {
+  FileLayout& l = file.layout;
+  l.nodes.reserve(file.objectCount);
+  for (const ObjectDesc& root : file.roots) addLayout(l, root, kNoNode);
+  std::vector<std::string> paths(l.nodes.size());
+  for (uint32_t i = 0; i < l.nodes.size(); ++i) {
+    const LayoutNode& n = l.nodes[i];
+    paths[i] = n.parent == kNoNode ? *n.name : paths[n.parent] + "/" + *n.name;
+  }
+  l.paths.reserve(paths.size());
+  for (uint32_t i = 0; i < paths.size(); ++i) {
+    auto [it, fresh] = l.paths.try_emplace(std::move(paths[i]), i, 0);
+    ++it->second.second;
+  }
+}
+
+// The keys of one object of a file, found in one pass over its members.
+struct ObjectKeys {
+  const Json* name = nullptr;
+  const Json* tag = nullptr;
+  const Json* active = nullptr;
+  const Json* id = nullptr;
+  const Json* transform = nullptr;
+  const Json* components = nullptr;
+  const Json* children = nullptr;
+  const Json* placeAlong = nullptr;
+  const Json* prefab = nullptr;
+  const Json* overrides = nullptr;
+  const std::string* unknown = nullptr;  // the first key that is none of these
+
+  explicit ObjectKeys(const Json& j) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      const Json* v = &it.value();
+      const Json** slot = nullptr;
+      switch (k.size()) {
+        case 2: slot = k == "id" ? &id : nullptr; break;
+        case 3: slot = k == "tag" ? &tag : nullptr; break;
+        case 4: slot = k == "name" ? &name : nullptr; break;
+        case 6: slot = k == "active" ? &active : k == "prefab" ? &prefab : nullptr; break;
+        case 8: slot = k == "children" ? &children : nullptr; break;
+        case 9: slot = k == "transform" ? &transform : k == "overrides" ? &overrides : nullptr; break;
+        case 10: slot = k == "components" ? &components : k == "placeAlong" ? &placeAlong : nullptr; break;
+        default: break;
+      }
+      if (slot) *slot = v;
+      else if (!unknown) unknown = &k;
+    }
+  }
+};
+
 class Parser {
  public:
   Parser(Registry& registry, fs::path assetsDir) : registry_(registry), assetsDir_(std::move(assetsDir)) {
     transform_ = registry_.find(std::type_index(typeid(Transform)));
   }
 
-  std::shared_ptr<const FileDesc> document(const Json& doc, std::string label, bool prefab) {
+  std::shared_ptr<const FileDesc> document(Json&& doc, std::string label, bool prefab) {
     auto file = std::make_shared<FileDesc>();
     file->label = std::move(label);
+    file->doc = std::move(doc);
+    const Json& d = file->doc;
     File f{*file, {}};
-    if (!doc.is_object()) return failFile(f, "expected an object {\"objects\": [...]}, got " + std::string(doc.type_name()));
-    for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (!d.is_object()) return failFile(f, "expected an object {\"objects\": [...]}, got " + std::string(d.type_name()));
+    const Json* objectsPtr = nullptr;
+    for (auto it = d.begin(); it != d.end(); ++it) {
       if (it.key() != "objects") return failFile(f, "unknown key '" + it.key() + "' (a file holds only \"objects\")");
-    if (!doc.contains("objects") || !doc["objects"].is_array()) return failFile(f, "\"objects\" must be a list");
-    const Json& objects = doc["objects"];
+      objectsPtr = &it.value();
+    }
+    if (!objectsPtr || !objectsPtr->is_array()) return failFile(f, "\"objects\" must be a list");
+    const Json& objects = *objectsPtr;
     if (prefab && objects.size() != 1)
       return failFile(f, "a prefab holds exactly one root object, found " + std::to_string(objects.size()));
+    // Each entry is at least one object: refuse before making room for them all.
+    if (objects.size() > kMaxSceneObjects)
+      return failFile(f, "more than " + std::to_string(kMaxSceneObjects) + " objects");
     file->roots.resize(objects.size());
     stack_.push_back(file->label);
     bool ok = true;
     for (size_t i = 0; ok && i < objects.size(); ++i)
       ok = object(objects[i], file->roots[i], "", "objects[" + std::to_string(i) + "]", f);
     stack_.pop_back();
-    return ok ? file : nullptr;
+    if (!ok) return nullptr;
+    buildLayout(*file);
+    return file;
   }
 
   std::shared_ptr<const FileDesc> file(const fs::path& path, std::string label, bool prefab) {
@@ -129,7 +267,7 @@ class Parser {
       fail(label + ": " + e);
       return nullptr;
     }
-    return document(doc, std::move(label), prefab);
+    return document(std::move(doc), std::move(label), prefab);
   }
 
   const std::string& error() const { return error_; }
@@ -158,12 +296,16 @@ class Parser {
     return !s.empty() && s.find('/') == std::string::npos && s[0] != '#';
   }
 
-  // Field names of `type` present in `fields`; the values are checked when staged.
-  bool fieldNames(File& f, const std::string& where, const TypeInfo& type, const Json& fields) {
+  // The fields of `type` that `fields` sets; the values are checked by the checking build.
+  bool fieldNames(File& f, const std::string& where, const TypeInfo& type, const Json& fields, FieldValues& out) {
     if (!fields.is_object()) return failAt(f, where, type.name + ": \"fields\" must be an object");
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-      if (!type.findField(it.key()))
+    out.reserve(fields.size());
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      const FieldInfo* field = type.findField(it.key());
+      if (!field)
         return failAt(f, where, type.name + "." + it.key() + ": unknown field (" + type.name + " has " + fieldList(type) + ")");
+      out.push_back({field, &it.key(), &it.value()});
+    }
     return true;
   }
 
@@ -191,57 +333,106 @@ class Parser {
 
   bool components(File& f, const std::string& path, const Json& list, std::vector<ComponentDesc>& out) {
     if (!list.is_array()) return failAt(f, path, "\"components\" must be a list");
+    out.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string where = path + ": components[" + std::to_string(i) + "]";
       const Json& c = list[i];
       if (!c.is_object()) return failAt(f, where, "expected an object {\"type\", \"enabled\", \"fields\"}");
-      for (auto it = c.begin(); it != c.end(); ++it)
-        if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
-          return failAt(f, where, "unknown key '" + it.key() + "'");
-      if (!c.contains("type")) return failAt(f, where, "a component needs a \"type\"");
+      const Json* type = nullptr;
+      const Json* enabled = nullptr;
+      const Json* fields = nullptr;
+      for (auto it = c.begin(); it != c.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "type") type = &it.value();
+        else if (k == "enabled") enabled = &it.value();
+        else if (k == "fields") fields = &it.value();
+        else return failAt(f, where, "unknown key '" + k + "'");
+      }
+      if (!type) return failAt(f, where, "a component needs a \"type\"");
       ComponentDesc spec;
-      spec.type = componentType(f, where, c["type"], false);
+      spec.type = componentType(f, where, *type, false);
       if (!spec.type) return false;
-      if (c.contains("enabled")) {
-        if (!c["enabled"].is_boolean()) return failAt(f, path, spec.type->name + ".enabled: expected true or false");
-        spec.enabled = c["enabled"].get<bool>();
+      if (enabled) {
+        if (!enabled->is_boolean()) return failAt(f, path, spec.type->name + ".enabled: expected true or false");
+        spec.enabled = enabled->get<bool>();
       }
-      if (c.contains("fields")) {
-        if (!fieldNames(f, path, *spec.type, c["fields"])) return false;
-        spec.fields = c["fields"];
-      }
+      if (fields && !fieldNames(f, path, *spec.type, *fields, spec.fields)) return false;
       out.push_back(std::move(spec));
     }
     return true;
   }
 
-  bool overrides(File& f, const std::string& path, const Json& list, std::vector<OverrideDesc>& out) {
+  // Finds what an override names inside the prefab copy, before anything is built.
+  bool overrideTarget(File& f, const std::string& instancePath, const std::string& instanceName, const FileDesc& prefab,
+                      OverrideDesc& ov) {
+    const FileLayout& l = prefab.layout;
+    uint32_t at = 0;
+    for (size_t start = 0; !ov.path.empty() && start <= ov.path.size();) {
+      const size_t slash = std::min(ov.path.find('/', start), ov.path.size());
+      const std::string_view part(ov.path.data() + start, slash - start);
+      uint32_t next = kNoNode;
+      int matches = 0;
+      // Children follow their parent in layout order.
+      for (uint32_t c = at + 1; c < l.nodes.size(); ++c)
+        if (l.nodes[c].parent == at && *l.nodes[c].name == part) {
+          next = next == kNoNode ? c : next;
+          ++matches;
+        }
+      if (matches != 1) {
+        const std::string& under = at == 0 ? instanceName : *l.nodes[at].name;
+        return failAt(f, instancePath,
+                      "override path '" + ov.path + "': " +
+                          (matches == 0 ? "no object '" + std::string(part) + "' under " + under
+                                        : std::to_string(matches) + " objects named '" + std::string(part) + "' under " + under));
+      }
+      at = next;
+      start = slash + 1;
+    }
+    ov.target = at;
+    if (ov.type == transform_) return true;
+    const auto types = l.typesOf(at);
+    for (size_t i = 0; i < types.size(); ++i)
+      if (types[i]->isA(*ov.type)) {
+        ov.component = int(i);
+        return true;
+      }
+    return failAt(f, ov.targetPath, "override: the object has no " + ov.type->name);
+  }
+
+  bool overrides(File& f, const ObjectDesc& instance, const Json& list, std::vector<OverrideDesc>& out) {
+    const std::string& path = instance.path;
     if (!list.is_array()) return failAt(f, path, "\"overrides\" must be a list");
+    out.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string where = path + ": overrides[" + std::to_string(i) + "]";
       const Json& o = list[i];
       if (!o.is_object()) return failAt(f, where, "expected an object {\"path\", \"component\", \"fields\"}");
-      for (auto it = o.begin(); it != o.end(); ++it)
-        if (it.key() != "path" && it.key() != "component" && it.key() != "fields")
-          return failAt(f, where, "unknown key '" + it.key() + "'");
+      const Json* opath = nullptr;
+      const Json* component = nullptr;
+      const Json* fields = nullptr;
+      for (auto it = o.begin(); it != o.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "path") opath = &it.value();
+        else if (k == "component") component = &it.value();
+        else if (k == "fields") fields = &it.value();
+        else return failAt(f, where, "unknown key '" + k + "'");
+      }
       OverrideDesc spec;
-      if (o.contains("path")) {
-        if (!o["path"].is_string()) return failAt(f, where, "\"path\" must be a string");
-        spec.path = o["path"].get<std::string>();
+      if (opath) {
+        if (!opath->is_string()) return failAt(f, where, "\"path\" must be a string");
+        spec.path = opath->get<std::string>();
         for (size_t start = 0; !spec.path.empty() && start <= spec.path.size();) {
           const size_t slash = std::min(spec.path.find('/', start), spec.path.size());
           if (slash == start) return failAt(f, where, "empty name in path '" + spec.path + "'");
-          spec.parts.push_back(spec.path.substr(start, slash - start));
           start = slash + 1;
         }
       }
-      if (!o.contains("component") || !o.contains("fields"))
-        return failAt(f, where, "an override needs \"component\" and \"fields\"");
-      spec.type = componentType(f, where, o["component"], true);
+      if (!component || !fields) return failAt(f, where, "an override needs \"component\" and \"fields\"");
+      spec.type = componentType(f, where, *component, true);
       if (!spec.type) return false;
-      const std::string target = spec.path.empty() ? path : path + "/" + spec.path;
-      if (!fieldNames(f, target, *spec.type, o["fields"])) return false;
-      spec.fields = o["fields"];
+      spec.targetPath = spec.path.empty() ? path : path + "/" + spec.path;
+      if (!fieldNames(f, spec.targetPath, *spec.type, *fields, spec.fields)) return false;
+      if (!overrideTarget(f, path, instance.name, *instance.prefab, spec)) return false;
       out.push_back(std::move(spec));
     }
     return true;
@@ -249,23 +440,30 @@ class Parser {
 
   bool placement(File& f, const std::string& path, const Json& j, std::optional<PlaceDesc>& out) {
     if (!j.is_object()) return failAt(f, path, "placeAlong: expected {\"spline\", \"distance\", \"offset\", \"align\"}");
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "spline" && it.key() != "distance" && it.key() != "offset" && it.key() != "align")
-        return failAt(f, path, "placeAlong: unknown key '" + it.key() + "'");
+    const Json* spline = nullptr;
+    const Json* distance = nullptr;
+    const Json* offset = nullptr;
+    const Json* align = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "spline") spline = &it.value();
+      else if (k == "distance") distance = &it.value();
+      else if (k == "offset") offset = &it.value();
+      else if (k == "align") align = &it.value();
+      else return failAt(f, path, "placeAlong: unknown key '" + k + "'");
+    }
     PlaceDesc p;
-    if (!j.contains("spline") || !j["spline"].is_string() || j["spline"].get_ref<const std::string&>().empty())
+    if (!spline || !spline->is_string() || spline->get_ref<const std::string&>().empty())
       return failAt(f, path, "placeAlong.spline: expected the path of the spline's object");
-    p.spline = j["spline"];
-    if (!j.contains("distance")) return failAt(f, path, "placeAlong.distance: missing");
+    p.spline = spline->get<std::string>();
+    if (!distance) return failAt(f, path, "placeAlong.distance: missing");
     PlainContext plain;
     std::string e;
-    if (!Codec<float>::read(j["distance"], p.distance, plain, e)) return failAt(f, path, "placeAlong.distance: " + e);
+    if (!Codec<float>::read(*distance, p.distance, plain, e)) return failAt(f, path, "placeAlong.distance: " + e);
     if (!std::isfinite(p.distance)) return failAt(f, path, "placeAlong.distance: out of range");
-    if (j.contains("offset") && !Codec<Vec3>::read(j["offset"], p.offset, plain, e))
-      return failAt(f, path, "placeAlong.offset: " + e);
-    if (j.contains("offset") && !isFinite(p.offset)) return failAt(f, path, "placeAlong.offset: out of range");
-    if (j.contains("align") && !Codec<bool>::read(j["align"], p.align, plain, e))
-      return failAt(f, path, "placeAlong.align: " + e);
+    if (offset && !Codec<Vec3>::read(*offset, p.offset, plain, e)) return failAt(f, path, "placeAlong.offset: " + e);
+    if (offset && !isFinite(p.offset)) return failAt(f, path, "placeAlong.offset: out of range");
+    if (align && !Codec<bool>::read(*align, p.align, plain, e)) return failAt(f, path, "placeAlong.align: " + e);
     out = p;
     return true;
   }
@@ -276,14 +474,13 @@ class Parser {
       return nullptr;
     }
     const std::string& written = j.get_ref<const std::string&>();
-    const fs::path rel = fs::path(written).lexically_normal();
-    bool escapes = rel.is_absolute() || rel.has_root_name();
-    for (const auto& part : rel) escapes = escapes || part == "..";
-    if (escapes) {
-      failAt(f, where, "prefab '" + written + "' must be a path inside the assets folder");
+    fs::path file;
+    std::string why;
+    if (!assetPath(assetsDir_, written, file, why)) {
+      failAt(f, where, "prefab '" + written + "' must be a path inside the assets folder (" + why + ")");
       return nullptr;
     }
-    const std::string key = rel.generic_string();
+    const std::string key = fs::path(written).lexically_normal().generic_string();
     for (size_t i = 0; i < stack_.size(); ++i)
       if (stack_[i] == key) {
         std::string cycle;
@@ -304,7 +501,6 @@ class Parser {
       f.spec.prefabDepth = std::max(f.spec.prefabDepth, 1 + it->second->prefabDepth);
       return it->second;
     }
-    const fs::path file = assetsDir_ / rel;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
       failAt(f, where, "prefab '" + key + "' not found");
@@ -322,66 +518,60 @@ class Parser {
 
   bool object(const Json& j, ObjectDesc& o, const std::string& parentPath, const std::string& where, File& f) {
     if (!j.is_object()) return failAt(f, where, "expected an object, got " + std::string(j.type_name()));
-    const bool isInstance = j.contains("prefab");
-    if (j.contains("name")) {
-      if (!isName(j["name"]))
+    const ObjectKeys keys(j);
+    const bool isInstance = keys.prefab != nullptr;
+    if (keys.name) {
+      if (!isName(*keys.name))
         return failAt(f, where, "\"name\" must be a non-empty string without '/' that does not start with '#'");
-      o.name = j["name"].get<std::string>();
+      o.name = keys.name->get<std::string>();
     } else if (!isInstance) {
       return failAt(f, where, "an object needs a \"name\"");
     }
     if (isInstance) {
       const std::string at = o.name.empty() ? where : join(parentPath, o.name);
-      o.prefab = prefab(f, at, j["prefab"]);
+      o.prefab = prefab(f, at, *keys.prefab);
       if (!o.prefab) return false;
       if (o.name.empty()) o.name = o.prefab->roots[0].name;
     }
     o.path = join(parentPath, o.name);
     const std::string& path = o.path;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& k = it.key();
-      const bool known = k == "name" || k == "tag" || k == "active" || k == "id" || k == "transform" ||
-                         k == "components" || k == "children" || k == "placeAlong" ||
-                         (isInstance && (k == "prefab" || k == "overrides"));
-      if (!known) {
-        if (k == "overrides") return failAt(f, path, "\"overrides\" belong to a prefab instance");
-        return failAt(f, path, "unknown key '" + k + "'");
-      }
-    }
-    if (j.contains("tag")) {
-      if (!j["tag"].is_string() || j["tag"].get_ref<const std::string&>().empty())
+    if (keys.unknown) return failAt(f, path, "unknown key '" + *keys.unknown + "'");
+    if (keys.overrides && !isInstance) return failAt(f, path, "\"overrides\" belong to a prefab instance");
+    if (keys.tag) {
+      if (!keys.tag->is_string() || keys.tag->get_ref<const std::string&>().empty())
         return failAt(f, path, "\"tag\" must be a non-empty string");
-      o.tag = j["tag"].get<std::string>();
+      o.tag = keys.tag->get<std::string>();
       o.hasTag = true;
     }
-    if (j.contains("active")) {
-      if (!j["active"].is_boolean()) return failAt(f, path, "\"active\" must be true or false");
-      o.active = j["active"].get<bool>();
+    if (keys.active) {
+      if (!keys.active->is_boolean()) return failAt(f, path, "\"active\" must be true or false");
+      o.active = keys.active->get<bool>();
       o.hasActive = true;
     }
-    if (j.contains("id")) {
-      if (!j["id"].is_string() || j["id"].get_ref<const std::string&>().empty())
+    if (keys.id) {
+      if (!keys.id->is_string() || keys.id->get_ref<const std::string&>().empty())
         return failAt(f, path, "\"id\" must be a non-empty string");
-      o.id = j["id"].get<std::string>();
+      o.id = keys.id->get<std::string>();
       if (auto [prev, fresh] = f.ids.emplace(o.id, path); !fresh)
         return failAt(f, path, "id '" + o.id + "' is already used by " + prev->second);
     }
-    if (j.contains("transform")) {
-      const Json& t = j["transform"];
+    if (keys.transform) {
+      const Json& t = *keys.transform;
       if (!transform_) return failAt(f, path, "the Transform type is not registered");
       if (!t.is_object()) return failAt(f, path, "\"transform\" must be an object");
-      if (!fieldNames(f, path, *transform_, t)) return false;
-      o.transform = t;
+      if (!fieldNames(f, path, *transform_, t, o.transform)) return false;
     }
-    if (j.contains("components") && !components(f, path, j["components"], o.components)) return false;
-    if (j.contains("overrides") && !overrides(f, path, j["overrides"], o.overrides)) return false;
-    if (j.contains("placeAlong") && !placement(f, path, j["placeAlong"], o.place)) return false;
+    if (keys.components && !components(f, path, *keys.components, o.components)) return false;
+    if (keys.overrides && !overrides(f, o, *keys.overrides, o.overrides)) return false;
+    if (keys.placeAlong && !placement(f, path, *keys.placeAlong, o.place)) return false;
     f.spec.objectCount += isInstance ? o.prefab->objectCount : 1;
     if (f.spec.objectCount > kMaxSceneObjects)
       return failAt(f, path, "more than " + std::to_string(kMaxSceneObjects) + " objects");
-    if (j.contains("children")) {
-      const Json& kids = j["children"];
+    if (keys.children) {
+      const Json& kids = *keys.children;
       if (!kids.is_array()) return failAt(f, path, "\"children\" must be a list");
+      if (f.spec.objectCount + kids.size() > kMaxSceneObjects)
+        return failAt(f, path, "more than " + std::to_string(kMaxSceneObjects) + " objects");
       o.children.resize(kids.size());
       for (size_t i = 0; i < kids.size(); ++i)
         if (!object(kids[i], o.children[i], path, path + ": children[" + std::to_string(i) + "]", f)) return false;
@@ -392,21 +582,19 @@ class Parser {
   Registry& registry_;
   fs::path assetsDir_;
   const TypeInfo* transform_ = nullptr;
-  std::map<std::string, std::shared_ptr<const FileDesc>> cache_;
+  std::unordered_map<std::string, std::shared_ptr<const FileDesc>> cache_;
   std::vector<std::string> stack_;  // files being read, outermost first
   std::string error_;
 };
 
-// ---- building objects from a spec (staging copy or the real world) ----
+// ---- building objects from a spec (the checks, then the real world) ----
 
-// One file's naming: its roots, ids and (built on first use) object paths.
+// One file's naming inside a build: its layout, and the node where its
+// objects start among the build's nodes.
 struct Scope {
   const FileDesc* file = nullptr;
+  uint32_t base = 0;
   std::string note;  // where this prefab copy sits, for messages
-  std::vector<std::pair<const std::string*, GameObject*>> roots;
-  std::unordered_map<std::string, GameObject*> ids;
-  bool indexed = false;
-  std::unordered_map<std::string, std::pair<GameObject*, int>> paths;  // first match, matches
 };
 
 class Build;
@@ -415,7 +603,7 @@ class LoadContext final : public ReadContext {
  public:
   LoadContext(Build& build, const AssetCatalog* assets) : build_(build), assets_(assets) {}
 
-  void begin(Scope& scope, const std::string& file, const std::string& objectPath, const std::string& type,
+  void begin(const Scope& scope, const std::string& file, const std::string& objectPath, const std::string& type,
              const std::string& field) {
     scope_ = &scope;
     file_ = &file;
@@ -447,7 +635,7 @@ class LoadContext final : public ReadContext {
  private:
   Build& build_;
   const AssetCatalog* assets_;
-  Scope* scope_ = nullptr;
+  const Scope* scope_ = nullptr;
   const std::string* file_ = nullptr;
   const std::string* objectPath_ = nullptr;
   const std::string* type_ = nullptr;
@@ -456,33 +644,44 @@ class LoadContext final : public ReadContext {
   std::string error_;
 };
 
+// Walks a file's objects in layout order. A check build (no world given)
+// makes no scene objects: every value is read into a detached component of
+// its type, references resolve to stand-ins that carry the target's
+// component types, and whole-component checks run on the detached copies, so
+// a file that would fail to build fails here and the running world never
+// sees it. A live build makes the objects once, in the engine's world; if it
+// still fails (the asset catalog changed since the checks) it tears down what
+// it made before returning.
 class Build {
  public:
-  Build(World& world, const TypeInfo& transformType, const AssetCatalog* assets, bool live)
-      : world_(world), transform_(transformType), ctx_(*this, assets), live_(live) {}
+  Build(Engine& engine, World* world, const TypeInfo& transformType, const AssetCatalog* assets)
+      : world_(world), transform_(transformType), ctx_(*this, assets), live_(world != nullptr) {
+    if (!live_) {
+      // Stand-ins live in a world of their own inside a batch that never
+      // ends, so no hook of theirs runs; they go away with the world.
+      checkWorld_ = std::make_unique<World>(engine);
+      checkWorld_->beginBatch();
+      holder_ = checkWorld_->create("transform");
+    }
+  }
 
   bool run(const FileDesc& file, GameObject* parent, std::string& error) {
+    top_ = &file;
     parent_ = parent;
-    Scope& scope = newScope(file, "");
+    const size_t nodes = file.layout.nodes.size();
+    nodeComponents_.assign(nodes, {});
+    objects_.assign(nodes, nullptr);
+    Scope& scope = newScope(file, 0, "");
     for (const ObjectDesc& spec : file.roots) {
-      GameObject* o = create(spec, parent, scope);
-      if (!o) break;
-      roots_.push_back(o);
-      scope.roots.emplace_back(&spec.name, o);
+      const uint32_t node = create(spec, parent, scope);
+      if (node == kNoNode) break;
+      if (live_) roots_.push_back(objects_[node]);
     }
     if (error_.empty()) applyFields();
     if (error_.empty()) resolvePlacements();
     if (!error_.empty()) {
       error = error_;
-      if (live_)
-        // Destroying inside a batch would free components the batch still
-        // holds: park the copies inactive and let the frame end remove them.
-        for (GameObject* r : made_) {
-          r->setActive(false);
-          world_.destroy(r);
-        }
-      roots_.clear();
-      placements_.clear();
+      tearDown();
       return false;
     }
     return true;
@@ -491,59 +690,38 @@ class Build {
   const std::vector<GameObject*>& roots() const { return roots_; }
   std::vector<PlacementRequest>& placements() { return placements_; }
 
-  GameObject* resolve(Scope& scope, const std::string& ref, std::string& detail) {
-    if (ref.empty()) {
-      detail = "an empty path names no object";
-      return nullptr;
-    }
-    if (ref[0] == '#') {
-      auto it = scope.ids.find(ref.substr(1));
-      if (it == scope.ids.end()) detail = "no object has the id '" + ref.substr(1) + "'";
-      return it == scope.ids.end() ? nullptr : it->second;
-    }
-    if (!scope.indexed) {
-      scope.indexed = true;
-      for (auto& [name, o] : scope.roots) index(scope, *name, *o);
-    }
-    auto it = scope.paths.find(ref);
-    if (it == scope.paths.end()) {
-      detail = "no object has that path";
-      return nullptr;
-    }
-    if (it->second.second > 1) {
-      detail = "the path is ambiguous: " + std::to_string(it->second.second) + " objects have it";
-      return nullptr;
-    }
-    return it->second.first;
+  GameObject* resolve(const Scope& scope, const std::string& ref, std::string& detail) {
+    const uint32_t node = resolveNode(scope, ref, detail);
+    return node == kNoNode ? nullptr : objectAt(node);
   }
 
  private:
   struct PendingFields {
     Component* component;
     const TypeInfo* type;
-    const Json* fields;
-    Scope* scope;
-    std::string objectPath;
+    const FieldValues* fields;
+    const Scope* scope;
+    const std::string* objectPath;
+  };
+  struct PendingCheck {
+    Component* component;
+    const TypeInfo* type;
+    const Scope* scope;
+    const std::string* objectPath;
   };
   struct PendingPlace {
-    GameObject* object;
+    uint32_t node;
     const PlaceDesc* spec;
-    Scope* scope;
+    const Scope* scope;
     const std::string* objectPath;
   };
 
-  Scope& newScope(const FileDesc& file, std::string note) {
+  Scope& newScope(const FileDesc& file, uint32_t base, std::string note) {
     scopes_.push_back(std::make_unique<Scope>());
     scopes_.back()->file = &file;
+    scopes_.back()->base = base;
     scopes_.back()->note = std::move(note);
     return *scopes_.back();
-  }
-
-  static void index(Scope& scope, const std::string& path, GameObject& o) {
-    auto& entry = scope.paths[path];
-    if (!entry.first) entry.first = &o;
-    ++entry.second;
-    for (GameObject* child : o.children()) index(scope, path + "/" + child->name(), *child);
   }
 
   bool fail(std::string message) {
@@ -551,147 +729,181 @@ class Build {
     return false;
   }
 
-  bool readFields(Component& c, const TypeInfo& type, const Json& fields, Scope& scope, const std::string& objectPath) {
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-      const FieldInfo* f = type.findField(it.key());
-      if (!f) return fail(scope.file->label + ": " + objectPath + ": " + type.name + "." + it.key() + ": unknown field");
-      ctx_.begin(scope, scope.file->label, objectPath, type.name, it.key());
-      if (!f->read(c, it.value(), ctx_)) return fail(ctx_.takeError());
+  uint32_t resolveNode(const Scope& scope, const std::string& ref, std::string& detail) const {
+    const FileLayout& l = scope.file->layout;
+    if (ref.empty()) {
+      detail = "an empty path names no object";
+      return kNoNode;
+    }
+    if (ref[0] == '#') {
+      auto it = l.ids.find(ref.substr(1));
+      if (it == l.ids.end()) {
+        detail = "no object has the id '" + ref.substr(1) + "'";
+        return kNoNode;
+      }
+      return scope.base + it->second;
+    }
+    auto it = l.paths.find(ref);
+    if (it == l.paths.end()) {
+      detail = "no object has that path";
+      return kNoNode;
+    }
+    if (it->second.second > 1) {
+      detail = "the path is ambiguous: " + std::to_string(it->second.second) + " objects have it";
+      return kNoNode;
+    }
+    return scope.base + it->second.first;
+  }
+
+  // The object a reference reaches: the built one, or while checking a
+  // stand-in with the node's component types (one per node, so two
+  // references to different objects never compare equal).
+  GameObject* objectAt(uint32_t node) {
+    if (live_) return objects_[node];
+    if (!objects_[node]) {
+      GameObject* s = checkWorld_->create(*top_->layout.nodes[node].name);
+      for (const TypeInfo* t : top_->layout.typesOf(node)) s->addComponent(*t);
+      objects_[node] = s;
+    }
+    return objects_[node];
+  }
+
+  Transform& transformOf(uint32_t node) { return live_ ? objects_[node]->transform() : holder_->transform(); }
+
+  bool readFields(Component& c, const TypeInfo& type, const FieldValues& fields, const Scope& scope,
+                  const std::string& objectPath) {
+    for (const FieldValue& f : fields) {
+      ctx_.begin(scope, scope.file->label, objectPath, type.name, *f.name);
+      if (!f.field->read(c, *f.value, ctx_)) return fail(ctx_.takeError());
     }
     return true;
   }
 
-  // Instance-relative path → the one object it names below `root`.
-  GameObject* findBelow(GameObject& root, const OverrideDesc& ov, Scope& scope, const std::string& instancePath) {
-    GameObject* at = &root;
-    for (const std::string& part : ov.parts) {
-      GameObject* next = nullptr;
-      int matches = 0;
-      for (GameObject* child : at->children())
-        if (child->name() == part) {
-          next = next ? next : child;
-          ++matches;
-        }
-      if (matches != 1) {
-        fail(scope.file->label + ": " + instancePath + ": override path '" + ov.path + "': " +
-             (matches == 0 ? "no object '" + part + "' under " + at->name()
-                           : std::to_string(matches) + " objects named '" + part + "' under " + at->name()) +
-             scope.note);
-        return nullptr;
-      }
-      at = next;
-    }
-    return at;
+  static bool hasCheck(const TypeInfo& type) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+      if (t->check) return true;
+    return false;
   }
 
-  void addComponents(GameObject& o, const ObjectDesc& spec, Scope& scope) {
+  void addComponents(uint32_t node, const ObjectDesc& spec, const Scope& scope) {
     for (const ComponentDesc& cs : spec.components) {
-      Component* c = o.addComponent(*cs.type);
-      checks_.push_back({c, &scope, spec.path});
-      if (!cs.enabled) c->setEnabled(false);
-      if (!cs.fields.is_null()) pending_.push_back({c, cs.type, &cs.fields, &scope, spec.path});
+      Component* c = nullptr;
+      if (live_) {
+        c = objects_[node]->addComponent(*cs.type);
+        if (!cs.enabled) c->setEnabled(false);
+      } else {
+        scratch_.push_back(cs.type->create());
+        c = scratch_.back().get();
+      }
+      nodeComponents_[node].push_back(c);
+      if (hasCheck(*cs.type)) checks_.push_back({c, cs.type, &scope, &spec.path});
+      if (!cs.fields.empty()) pending_.push_back({c, cs.type, &cs.fields, &scope, &spec.path});
     }
   }
 
-  bool applyTransform(GameObject& o, const Json& transform, Scope& scope, const std::string& objectPath) {
-    if (transform.is_null()) return true;
-    return readFields(o.transform(), transform_, transform, scope, objectPath);
+  bool applyTransform(uint32_t node, const FieldValues& transform, const Scope& scope, const std::string& objectPath) {
+    return transform.empty() || readFields(transformOf(node), transform_, transform, scope, objectPath);
   }
 
-  GameObject* create(const ObjectDesc& spec, GameObject* parent, Scope& scope) {
+  // Makes `spec` and its children; returns its node, or kNoNode on failure.
+  uint32_t create(const ObjectDesc& spec, GameObject* parent, const Scope& scope) {
+    uint32_t node = kNoNode;
     GameObject* o = nullptr;
     if (spec.prefab) {
-      const ObjectDesc& root = spec.prefab->roots[0];
-      Scope& inner = newScope(*spec.prefab, " (in the prefab copy at " + scope.file->label + ": " + spec.path + ")");
-      o = create(root, parent, inner);
-      if (!o) return nullptr;
-      inner.roots.emplace_back(&root.name, o);
-      o->setName(spec.name);
-      if (spec.hasTag) o->setTag(spec.tag);
-      if (!applyTransform(*o, spec.transform, scope, spec.path)) return nullptr;
+      // The copy's root is the next node; the prefab's own names start there.
+      Scope& inner = newScope(*spec.prefab, next_, " (in the prefab copy at " + scope.file->label + ": " + spec.path + ")");
+      node = create(spec.prefab->roots[0], parent, inner);
+      if (node == kNoNode) return kNoNode;
+      o = live_ ? objects_[node] : nullptr;
+      if (live_) {
+        o->setName(spec.name);
+        if (spec.hasTag) o->setTag(spec.tag);
+      }
+      if (!applyTransform(node, spec.transform, scope, spec.path)) return kNoNode;
       for (const OverrideDesc& ov : spec.overrides) {
-        GameObject* target = findBelow(*o, ov, scope, spec.path);
-        if (!target) return nullptr;
-        const std::string targetPath = ov.path.empty() ? spec.path : spec.path + "/" + ov.path;
-        Component* c = nullptr;
-        if (ov.type == &transform_) {
-          c = &target->transform();
-        } else {
-          for (const auto& existing : target->components())
-            if (existing->typeInfo() && existing->typeInfo()->isA(*ov.type)) {
-              c = existing.get();
-              break;
-            }
-        }
-        if (!c) {
-          fail(scope.file->label + ": " + targetPath + ": override: the object has no " + ov.type->name + scope.note);
-          return nullptr;
-        }
-        pending_.push_back({c, ov.type, &ov.fields, &scope, targetPath});
+        const uint32_t target = node + ov.target;
+        Component* c = ov.component < 0 ? &transformOf(target) : nodeComponents_[target][size_t(ov.component)];
+        pending_.push_back({c, ov.type, &ov.fields, &scope, &ov.targetPath});
       }
     } else {
-      o = world_.create(spec.name, parent);
-      if (parent == parent_) made_.push_back(o);
-      if (spec.hasTag) o->setTag(spec.tag);
-      if (!applyTransform(*o, spec.transform, scope, spec.path)) return nullptr;
+      node = next_++;
+      if (live_) {
+        o = world_->create(spec.name, parent);
+        objects_[node] = o;
+        if (parent == parent_) made_.push_back(o);
+        if (spec.hasTag) o->setTag(spec.tag);
+      }
+      if (!applyTransform(node, spec.transform, scope, spec.path)) return kNoNode;
     }
-    addComponents(*o, spec, scope);
-    if (!spec.id.empty()) scope.ids[spec.id] = o;
-    if (spec.place) places_.push_back({o, &*spec.place, &scope, &spec.path});
+    addComponents(node, spec, scope);
+    if (spec.place) places_.push_back({node, &*spec.place, &scope, &spec.path});
     for (const ObjectDesc& child : spec.children)
-      if (!create(child, o, scope)) return nullptr;
+      if (create(child, o, scope) == kNoNode) return kNoNode;
     // Last, so a prefab copy's own flag wins over its root's.
-    if (spec.hasActive || !spec.prefab) o->setActive(spec.active);
-    return o;
+    if (live_ && (spec.hasActive || !spec.prefab)) o->setActive(spec.active);
+    return node;
   }
 
   void applyFields() {
     for (const PendingFields& p : pending_)
-      if (!readFields(*p.component, *p.type, *p.fields, *p.scope, p.objectPath)) return;
+      if (!readFields(*p.component, *p.type, *p.fields, *p.scope, *p.objectPath)) return;
     for (const PendingCheck& p : checks_)
-      for (const TypeInfo* t = p.component->typeInfo(); t; t = t->base)
+      for (const TypeInfo* t = p.type; t; t = t->base)
         if (t->check)
           if (std::string problem = t->check(*p.component); !problem.empty()) {
-            fail(p.scope->file->label + ": " + p.objectPath + ": " + t->name + "." + problem);
+            fail(p.scope->file->label + ": " + *p.objectPath + ": " + t->name + "." + problem + p.scope->note);
             return;
           }
   }
 
   void resolvePlacements() {
-    static const std::string kPlace = "placeAlong";
-    static const std::string kSpline = "spline";
     for (const PendingPlace& p : places_) {
-      ctx_.begin(*p.scope, p.scope->file->label, *p.objectPath, kPlace, kSpline);
-      GameObject* spline = ctx_.resolveObject(p.spec->spline);
-      if (!spline) {
-        ctx_.error("'" + p.spec->spline.get<std::string>() + "' is not an object of this file");
-        fail(ctx_.takeError());
+      std::string detail;
+      const uint32_t spline = resolveNode(*p.scope, p.spec->spline, detail);
+      if (spline == kNoNode) {
+        fail(p.scope->file->label + ": " + *p.objectPath + ": placeAlong.spline: '" + p.spec->spline +
+             "' is not an object of this file: " + detail + p.scope->note);
         return;
       }
       if (!live_) continue;
       PlacementRequest r;
-      r.object = p.object;
-      r.spline = spline->path();
-      r.splineObject = spline;
+      r.object = objects_[p.node];
+      r.splineObject = objects_[spline];
+      r.spline = objects_[spline]->path();
       r.distance = p.spec->distance;
       r.offset = p.spec->offset;
       r.align = p.spec->align;
-      r.where = p.scope->file->label + ": " + p.object->path();
+      r.where = p.scope->file->label + ": " + objects_[p.node]->path();
       placements_.push_back(std::move(r));
     }
   }
 
-  World& world_;
+  void tearDown() {
+    if (live_)
+      // Inactive first: if a pass is walking the world the destruction waits
+      // for its end, and the batch must not create or enable them meanwhile.
+      for (GameObject* r : made_) {
+        r->setActive(false);
+        world_->destroyImmediate(r);
+      }
+    made_.clear();
+    roots_.clear();
+    placements_.clear();
+  }
+
+  World* world_;
   const TypeInfo& transform_;
   LoadContext ctx_;
   bool live_;
+  std::unique_ptr<World> checkWorld_;
+  GameObject* holder_ = nullptr;  // whose Transform the checks read transform values into
+  std::vector<std::unique_ptr<Component>> scratch_;
+  const FileDesc* top_ = nullptr;
+  uint32_t next_ = 0;
+  std::vector<GameObject*> objects_;                   // by node: built objects, or stand-ins while checking
+  std::vector<std::vector<Component*>> nodeComponents_;  // by node, in the layout's order
   std::vector<std::unique_ptr<Scope>> scopes_;
   std::vector<PendingFields> pending_;
-  struct PendingCheck {
-    Component* component;
-    Scope* scope;
-    std::string objectPath;
-  };
   std::vector<PendingCheck> checks_;
   std::vector<PendingPlace> places_;
   GameObject* parent_ = nullptr;
@@ -741,7 +953,7 @@ bool PreparedSceneFile::instantiate(Engine& engine, std::string& error) {
 bool PreparedSceneFile::instantiateUnder(Engine& engine, GameObject* parent, std::vector<GameObject*>* roots,
                                          std::string& error) {
   World& world = engine.world();
-  Build build(world, *data_->transformType, catalogOf(engine, data_->options), true);
+  Build build(engine, &world, *data_->transformType, catalogOf(engine, data_->options));
   world.beginBatch();
   const bool ok = build.run(*data_->spec, parent, error);
   if (ok && !build.placements().empty()) {
@@ -774,14 +986,8 @@ std::unique_ptr<PreparedSceneFile> prepare(Engine& engine, const std::function<s
   data->spec = std::move(spec);
   data->transformType = registry.find(std::type_index(typeid(Transform)));
   data->options = options;
-  // The staging copy lives in a world of its own inside a batch that never
-  // ends, so no hook of any component runs; it goes away with the world.
-  {
-    World staging(engine);
-    staging.beginBatch();
-    Build build(staging, *data->transformType, catalogOf(engine, options), false);
-    if (!build.run(*data->spec, nullptr, error)) return nullptr;
-  }
+  Build check(engine, nullptr, *data->transformType, catalogOf(engine, options));
+  if (!check.run(*data->spec, nullptr, error)) return nullptr;
   return std::make_unique<PreparedSceneFile>(std::move(data));
 }
 
@@ -819,7 +1025,7 @@ std::unique_ptr<PreparedSceneFile> prepareSceneJson(Engine& engine, std::string_
     return nullptr;
   }
   return prepare(
-      engine, [&](Parser& p) { return p.document(doc, std::string(label), false); }, options, error);
+      engine, [&](Parser& p) { return p.document(std::move(doc), std::string(label), false); }, options, error);
 }
 
 ScenePrepareFn makeScenePreparer(fs::path assetsDir) {
@@ -828,9 +1034,16 @@ ScenePrepareFn makeScenePreparer(fs::path assetsDir) {
       error = "no engine is running";
       return nullptr;
     }
+    // Entries may come from code as well as from build.json: the same rule holds.
+    fs::path file;
+    std::string why;
+    if (!assetPath(assetsDir, entry.file, file, why)) {
+      error = entry.file + ": the scene file must be a path inside the assets folder (" + why + ")";
+      return nullptr;
+    }
     SceneLoadOptions options;
     options.assetsDir = assetsDir;
-    return prepareSceneFile(Engine::current(), assetsDir / entry.file, error, options);
+    return prepareSceneFile(Engine::current(), file, error, options);
   };
 }
 

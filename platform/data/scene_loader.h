@@ -1,10 +1,13 @@
 #pragma once
 // Scene and prefab files (format: docs/scene-format.md). Loading has two
-// phases. prepare reads the file and its prefabs and checks every type,
-// field, value, reference and asset by building a detached staging copy that
-// runs no hooks, so a broken file changes nothing. instantiate then builds the
-// objects in the engine's world as one batch (onCreate and onEnable run after
-// every object and field is in place).
+// phases. prepare reads the file and its prefabs, lays out the objects a
+// build will make (prefab copies expanded) and checks every type, field,
+// value, reference, override, asset and placement without making a scene
+// object: values are read into detached components and references resolve to
+// stand-ins, so a broken file changes nothing. instantiate then builds the
+// objects once, in the engine's world, as one batch (onCreate and onEnable
+// run after every object and field is in place); a build that still fails
+// removes what it made before returning.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -66,8 +69,9 @@ ScenePrepareFn makeScenePreparer(std::filesystem::path assetsDir);
 
 // Prepare and instantiate in one go, adding the objects to the running world
 // (no scene change). A file that fails to prepare adds nothing. A build that
-// fails after a good prepare (the asset catalog changed in between) leaves its
-// objects inactive, with no hook run, and destroys them at the end of the frame.
+// fails after a good prepare (the asset catalog changed in between) runs no
+// hook and destroys what it made at once (at the end of the pass when called
+// from inside one, inactive until then).
 bool loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string& error,
                    const SceneLoadOptions& options = {});
 bool loadSceneJson(Engine& engine, std::string_view text, std::string& error, const SceneLoadOptions& options = {},

@@ -306,11 +306,18 @@ TEST_F(SceneLoaderTest, AnInstantiateThatFailsLeavesNothingBehind) {
                                    "x.json", err, options);
   ASSERT_NE(prepared, nullptr) << err;
   engine.setService<AssetCatalog>(&catalog);
+  ASSERT_TRUE(load(R"({"objects": [{"name": "Running", "components": [{"type": "Probe"}]}]})", err)) << err;
+  Probe::reset();
   EXPECT_FALSE(prepared->instantiate(engine, err));
   EXPECT_NE(err.find("x.json: Second/Car: Mover.Paint: missing material 'green'"), std::string::npos) << err;
-  EXPECT_EQ(Probe::creates + Probe::enables, 0);
+  // The partial build is gone at once; the running scene is as it was and no hook ran.
+  ASSERT_EQ(engine.world().roots().size(), 1u);
+  EXPECT_EQ(engine.world().roots()[0]->name(), "Running");
+  EXPECT_EQ(engine.world().objectCount(), 1u);
+  EXPECT_EQ(Probe::creates + Probe::enables + Probe::disables, 0);
   engine.frame(1.0f / 60);
-  EXPECT_EQ(engine.world().objectCount(), 0u);
+  EXPECT_EQ(engine.world().objectCount(), 1u);
+  EXPECT_TRUE(get<Probe>("Running")->isRunning());
 }
 
 class SceneManagerLoadTest : public DataTest {

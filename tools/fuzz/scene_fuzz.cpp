@@ -1,9 +1,11 @@
 // libFuzzer entry: arbitrary bytes as a scene file, against a fixed small
-// registry and the prefabs in tools/fuzz/assets. What prepares must also build.
+// registry and the prefabs in tools/fuzz/assets. What prepares must also
+// build, and the strict reader must agree with the library's parser.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,7 @@
 #include "platform/data/assets.h"
 #include "platform/data/binding.h"
 #include "platform/data/connection.h"
+#include "platform/data/json_reader.h"
 #include "platform/data/placement.h"
 #include "platform/data/scene_loader.h"
 
@@ -105,9 +108,30 @@ struct Fuzzing {
 }  // namespace fuzz
 }  // namespace rh
 
+namespace {
+
+// The strict reader builds what the library's parser builds, and refuses
+// only what the library refuses or what it refuses on purpose.
+void compareWithTheLibrary(std::string_view text) {
+  // The library takes a NUL byte for the end of the input (and accepts what
+  // follows unread); the strict reader refuses it like any stray byte.
+  if (text.find('\0') != std::string_view::npos) return;
+  rh::Json mine;
+  std::string err;
+  const bool ok = rh::readJsonString(text, mine, err);
+  const rh::Json theirs = rh::Json::parse(text.begin(), text.end(), nullptr, false);
+  if (ok && (theirs.is_discarded() || mine != theirs)) __builtin_trap();
+  const bool onPurpose = err.find("duplicate key") != std::string::npos || err.find("nesting deeper") != std::string::npos ||
+                         err.find("objects and arrays in") != std::string::npos;
+  if (!ok && !theirs.is_discarded() && !onPurpose) __builtin_trap();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static rh::fuzz::Fuzzing f;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  compareWithTheLibrary(text);
   std::string err;
   auto prepared = rh::prepareSceneJson(f.engine, text, "fuzz.json", err, f.options);
   // RH_FUZZ_VERBOSE=1 with input files as arguments shows why each one fails.

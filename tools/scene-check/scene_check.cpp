@@ -54,9 +54,16 @@ SceneCheckReport checkAssetsFolder(Engine& engine, const fs::path& assetsDir) {
   options.assetsDir = assetsDir;
   std::set<std::string> done;
   auto check = [&](const fs::path& file, bool prefab) {
+    std::string err;
+    // A link in scenes/ or prefabs/ may lead out of the folder; the game would refuse it.
+    const std::string rel = file.lexically_relative(assetsDir).generic_string();
+    fs::path inside;
+    if (!assetPath(assetsDir, rel, inside, err)) {
+      report.problems.push_back(rel + ": must be a path inside the assets folder (" + err + ")");
+      return;
+    }
     if (!done.insert(canonicalKey(file)).second) return;
     ++report.filesChecked;
-    std::string err;
     const auto prepared = prefab ? preparePrefabFile(engine, file, err, options) : prepareSceneFile(engine, file, err, options);
     if (!prepared) report.problems.push_back(err);
   };
