@@ -12,6 +12,8 @@
 #include "platform/data/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
+#include "platform/core/scheduler_internal.h"
+#include "platform/core/world_internal.h"
 
 #ifndef RH_ASSETS_DIR
 #error "RH_ASSETS_DIR must name the repository's assets folder"
@@ -51,8 +53,8 @@ struct AppRun::State {
 
   ~State() {
     if (!engine) return;
-    engine->world().destroyAll();
-    engine->scheduler().clear();
+    WorldInternal(engine->world()).destroyAll();
+    SchedulerInternal(engine->scheduler()).clear();
     layers.reset();
     parts.clear();
     if (inputStage) engine->removeSystem(inputStage.get());

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/data/binding.h"
+#include "platform/core/scheduler_internal.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void BM_DelayedCall(benchmark::State& state) {
   Ticker& ticker = *tickers.front();
   for (auto _ : state) {
     engine.scheduler().invoke(ticker, "Tick", 0);
-    engine.scheduler().runDueCalls();
+    SchedulerInternal(engine.scheduler()).runDueCalls();
   }
   if (ticker.ticks != int(state.iterations())) state.SkipWithError("a scheduled call did not fire");
   state.counters["pending"] = double(engine.scheduler().pendingCalls());

@@ -12,6 +12,7 @@
 #include "platform/path/spline.h"
 #include "platform/path/spline_controller.h"
 #include "platform/path/train_manager.h"
+#include "platform/core/world_internal.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct Level {
     registerCoreTypes();
     registerPathTypes();
     World& w = engine.world();
-    w.beginBatch();
+    WorldInternal(w).beginBatch();
     GameObject* track = w.create("Track");
     auto* main = w.create("Main", track)->addComponent<Spline>();
     main->closed = true;
@@ -67,7 +68,7 @@ struct Level {
     train->Locomotive = loco;
     train->Spacing = 14;
     for (int c = 0; c < 5; ++c) train->Cars.emplace_back(w.create("Car" + std::to_string(c), trainObject));
-    w.endBatch();
+    WorldInternal(w).endBatch();
     engine.frame(1.0f / 60);  // start: setup places the cars
   }
 };

@@ -14,6 +14,7 @@
 #include "platform/data/binding.h"
 #include "platform/data/connection.h"
 #include "platform/data/scene_loader.h"
+#include "platform/core/world_internal.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void BM_SceneLoad(benchmark::State& state) {
     }
     state.PauseTiming();
     if (engine.world().objectCount() != size_t(objects)) state.SkipWithError("wrong object count");
-    engine.world().unloadSceneObjects();
+    rh::WorldInternal(engine.world()).unloadSceneObjects();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * objects);

@@ -3,6 +3,7 @@
 // random generator, plus the services the app plugs in. `frame()` runs the
 // frame order written in docs/architecture.md.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -33,6 +34,8 @@ class EngineSystem {
   virtual void render(Engine&) {}
   virtual void sceneUnloading(Engine&) {}
   virtual void sceneLoaded(Engine&) {}
+  // The application went to the background (paused) or came back (resumed).
+  virtual void applicationPause(Engine&, bool paused) {}
 };
 
 struct EngineConfig {
@@ -46,7 +49,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine of the running application; set by the constructor.
+  // The engine of the running application; set by the constructor. With no
+  // engine alive, current() throws std::logic_error ("no engine is running").
   static Engine& current();
   static bool hasCurrent();
 
@@ -56,14 +60,28 @@ class Engine {
   SceneManager& scenes() { return *scenes_; }
   Log& log() { return log_; }
   Random& random() { return random_; }
+  // The seed the run began with (the SDK simulations seed their own generator from it).
+  uint64_t seed() const { return seed_; }
 
-  // Services plugged in by the app or the test harness.
+  // Services plugged in by the app or the test harness (an application run
+  // always has all three). Asking for one that is not plugged in is a
+  // program error: it logs an error line and throws std::logic_error naming
+  // the service; code that can do without one tests has*() first.
   void setSettings(Settings* s) { settings_ = s; }
   void setInput(Input* i) { input_ = i; }
   void setDevice(Device* d) { device_ = d; }
-  Settings& settings() const { return *settings_; }
-  Input& input() const { return *input_; }
-  Device& device() const { return *device_; }
+  Settings& settings() const {
+    if (!settings_) missingService("Settings", "setSettings");
+    return *settings_;
+  }
+  Input& input() const {
+    if (!input_) missingService("Input", "setInput");
+    return *input_;
+  }
+  Device& device() const {
+    if (!device_) missingService("Device", "setDevice");
+    return *device_;
+  }
   bool hasSettings() const { return settings_ != nullptr; }
   bool hasInput() const { return input_ != nullptr; }
   bool hasDevice() const { return device_ != nullptr; }
@@ -92,8 +110,19 @@ class Engine {
   void notifySceneUnloading();
   void notifySceneLoaded();
 
+  // Application pause and resume (the window minimised, restored or losing
+  // focus; the automation `app pause|resume`). Only changes are passed on:
+  // systems first, then listeners, on the frame thread.
+  void notifyApplicationPause(bool paused);
+  bool applicationPaused() const { return appPaused_; }
+  // Returns an id for removeApplicationPauseListener.
+  int addApplicationPauseListener(std::function<void(bool paused)> fn);
+  void removeApplicationPauseListener(int id);
+
  private:
-  Log log_;
+  [[noreturn]] void missingService(const char* name, const char* setter) const;
+
+  mutable Log log_;  // a const accessor may still report a missing service
   Clock clock_;
   Random random_;
   std::unique_ptr<World> world_;
@@ -105,6 +134,10 @@ class Engine {
   std::vector<EngineSystem*> systems_;
   std::unordered_map<std::type_index, void*> services_;
   Engine* previous_ = nullptr;
+  uint64_t seed_ = 1;
+  bool appPaused_ = false;
+  int nextPauseListener_ = 1;
+  std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
 };
 
 // Shorthands for game code.

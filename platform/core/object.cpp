@@ -56,14 +56,20 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> c, const TypeInfo* type, uint32_t hooks) {
+  if (destroying_) {
+    world_->engine().log().error("addComponent: " + path() + " is being destroyed; " +
+                                 std::string(type ? std::string_view(type->name) : "a component") + " not added");
+    return nullptr;
+  }
   Component* raw = c.get();
   raw->owner_ = this;
   raw->type_ = type;
   raw->hooks_ = hooks;
   raw->handle_ = HandleTable::instance().add(raw);
   components_.push_back(std::move(c));
+  const Ref<Component> added = raw;
   world_->onComponentAdded(*raw);
-  return raw;
+  return added.get();  // empty when its own onCreate or onEnable destroyed the object at once
 }
 
 Component* GameObject::getComponent(const TypeInfo& type) const {
@@ -80,14 +86,37 @@ bool Transform::checkFinite(bool ok, const char* what) const {
   return ok;
 }
 
-void Transform::setLocalPosition(const Vec3& p) {
-  if (checkFinite(isFinite(p), "position")) localPosition_ = p;
+bool Transform::parentInverse(Mat4& inverse, const char* what) const {
+  const Transform* p = parent();
+  if (!p) {
+    inverse = Mat4(1.0f);
+    return true;
+  }
+  const Mat4 m = p->localToWorld();
+  const float det = glm::determinant(m);
+  inverse = glm::inverse(m);
+  bool ok = std::isfinite(det) && det != 0.0f;
+  for (int c = 0; ok && c < 4; ++c) ok = isFinite(Vec3(inverse[c])) && std::isfinite(inverse[c].w);
+  if (!ok && Engine::hasCurrent())
+    Engine::current().log().error(std::string("Transform: refused a world ") + what + " on " + path() +
+                                  ": a parent has a zero scale, so the world pose has no inverse");
+  return ok;
 }
-void Transform::setLocalRotation(const Quat& q) {
-  if (checkFinite(isFinite(q) && glm::length(q) > 1e-12f, "rotation")) localRotation_ = glm::normalize(q);
+
+bool Transform::setLocalPosition(const Vec3& p) {
+  if (!checkFinite(isFinite(p), "position")) return false;
+  localPosition_ = p;
+  return true;
 }
-void Transform::setLocalScale(const Vec3& s) {
-  if (checkFinite(isFinite(s), "scale")) localScale_ = s;
+bool Transform::setLocalRotation(const Quat& q) {
+  if (!checkFinite(isFinite(q) && glm::length(q) > 1e-12f, "rotation")) return false;
+  localRotation_ = glm::normalize(q);
+  return true;
+}
+bool Transform::setLocalScale(const Vec3& s) {
+  if (!checkFinite(isFinite(s), "scale")) return false;
+  localScale_ = s;
+  return true;
 }
 
 Transform* Transform::parent() const {
@@ -124,43 +153,75 @@ Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
   return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1.0f));
 }
 
-void Transform::setPosition(const Vec3& p) {
-  if (!checkFinite(isFinite(p), "position")) return;
-  if (Transform* par = parent()) localPosition_ = par->inverseTransformPoint(p);
-  else localPosition_ = p;
+bool Transform::setPosition(const Vec3& p) {
+  if (!checkFinite(isFinite(p), "position")) return false;
+  if (parent()) {
+    Mat4 inv;
+    if (!parentInverse(inv, "position")) return false;
+    const Vec3 local(inv * Vec4(p, 1.0f));
+    if (!checkFinite(isFinite(local), "position")) return false;
+    localPosition_ = local;
+  } else {
+    localPosition_ = p;
+  }
+  return true;
 }
 
-void Transform::setRotation(const Quat& q) {
-  if (!checkFinite(isFinite(q) && glm::length(q) > 1e-12f, "rotation")) return;
-  if (Transform* par = parent()) localRotation_ = glm::normalize(glm::inverse(par->rotation()) * q);
-  else localRotation_ = glm::normalize(q);
+bool Transform::setRotation(const Quat& q) {
+  if (!checkFinite(isFinite(q) && glm::length(q) > 1e-12f, "rotation")) return false;
+  if (Transform* par = parent()) {
+    // A zero scale flattens the parent's axes: a world rotation under it means nothing.
+    Mat4 inv;
+    if (!parentInverse(inv, "rotation")) return false;
+    localRotation_ = glm::normalize(glm::inverse(par->rotation()) * q);
+  } else {
+    localRotation_ = glm::normalize(q);
+  }
+  return true;
 }
 
-void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-  setPosition(p);
-  setRotation(q);
+bool Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+  if (!checkFinite(isFinite(q) && glm::length(q) > 1e-12f, "rotation")) return false;
+  return setPosition(p) && setRotation(q);
 }
 
-void Transform::rotate(const Vec3& eulerDegrees) {
-  setLocalRotation(localRotation_ * quatFromEuler(eulerDegrees));
+bool Transform::rotate(const Vec3& eulerDegrees) {
+  return setLocalRotation(localRotation_ * quatFromEuler(eulerDegrees));
 }
 
-void Transform::lookAt(const Vec3& target, const Vec3& up) {
+bool Transform::lookAt(const Vec3& target, const Vec3& up) {
   const Vec3 dir = target - position();
-  if (glm::length(dir) < 1e-6f) return;
+  if (glm::length(dir) < 1e-6f) return true;  // already there: nothing to turn to
   // glm's quatLookAt looks down -Z; our forward is +Z.
-  setRotation(glm::quatLookAtLH(glm::normalize(dir), up));
+  return setRotation(glm::quatLookAtLH(glm::normalize(dir), up));
 }
 
-void Transform::setParent(Transform* newParent, bool worldPositionStays) {
+bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
   GameObject& self = gameObject();
   GameObject* np = newParent ? &newParent->gameObject() : nullptr;
-  if (np == self.parent_) return;
+  if (np == self.parent_) return true;
   for (GameObject* a = np; a; a = a->parent_)
     if (a == &self) {
       engine().log().error("Transform: cannot parent " + self.path() + " under its own descendant");
-      return;
+      return false;
     }
+  if (np && np->destroying_) {
+    engine().log().error("Transform: cannot parent " + self.path() + " under " + np->path() +
+                         ", which is being destroyed");
+    return false;
+  }
+  if (self.destroying_ && !self.rescuable_) {
+    engine().log().error("Transform: cannot re-parent " + self.path() + " while it is being destroyed");
+    return false;
+  }
+  if (worldPositionStays && np) {
+    const Vec3 ps = newParent->lossyScale();
+    if (ps.x == 0 || ps.y == 0 || ps.z == 0) {
+      engine().log().error("Transform: cannot keep the world pose of " + self.path() + " under " + np->path() +
+                           ", which has a zero scale");
+      return false;
+    }
+  }
   const Vec3 wp = position();
   const Quat wr = rotation();
   const Vec3 ws = lossyScale();
@@ -175,8 +236,10 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     const Vec3 ps = np ? newParent->lossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
   }
+  if (self.destroying_) w.rescue(self);
   w.onHierarchyChanged();
   w.onActivityChanged(self);
+  return true;
 }
 
 int Transform::childCount() const { return int(gameObject().children_.size()); }

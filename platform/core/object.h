@@ -169,19 +169,23 @@ class Transform final : public Component {
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
   Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-  void setLocalPosition(const Vec3& p);
-  void setLocalRotation(const Quat& q);
-  void setLocalScale(const Vec3& s);
-  void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
+  // Every setter returns false when it refused the value (non-finite, or a
+  // world pose under a parent chain with a zero scale, whose world matrix
+  // has no inverse) and logs an error line naming the object; the transform
+  // is then left as it was.
+  bool setLocalPosition(const Vec3& p);
+  bool setLocalRotation(const Quat& q);
+  bool setLocalScale(const Vec3& s);
+  bool setLocalEulerAngles(const Vec3& degrees) { return setLocalRotation(quatFromEuler(degrees)); }
 
   Vec3 position() const;
   Quat rotation() const;
   Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
   Vec3 lossyScale() const;
-  void setPosition(const Vec3& p);
-  void setRotation(const Quat& q);
-  void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
-  void setPositionAndRotation(const Vec3& p, const Quat& q);
+  bool setPosition(const Vec3& p);
+  bool setRotation(const Quat& q);
+  bool setEulerAngles(const Vec3& degrees) { return setRotation(quatFromEuler(degrees)); }
+  bool setPositionAndRotation(const Vec3& p, const Quat& q);  // both or neither
 
   Vec3 forward() const { return rotation() * kForward; }
   Vec3 right() const { return rotation() * kRight; }
@@ -190,13 +194,17 @@ class Transform final : public Component {
   Vec3 transformPoint(const Vec3& p) const;
   Vec3 inverseTransformPoint(const Vec3& p) const;
   Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
-  void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
-  void rotate(const Vec3& eulerDegrees);  // about local axes
-  void lookAt(const Vec3& target, const Vec3& up = kUp);
+  bool translate(const Vec3& worldDelta) { return setPosition(position() + worldDelta); }
+  bool rotate(const Vec3& eulerDegrees);  // about local axes
+  bool lookAt(const Vec3& target, const Vec3& up = kUp);
 
   Transform* parent() const;
   // worldPositionStays keeps the world pose; false keeps the local values.
-  void setParent(Transform* parent, bool worldPositionStays = true);
+  // Refused (false, error line) under its own descendant, under an object
+  // being destroyed, for an object being destroyed (except a child taken out
+  // of a dying parent before its own onDestroy: it is rescued and lives on),
+  // and keeping the world pose under a parent with a zero scale.
+  bool setParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const;
   Transform* child(int index) const;
   Transform* find(std::string_view relativePath) const;  // includes inactive children
@@ -208,6 +216,9 @@ class Transform final : public Component {
 
  private:
   bool checkFinite(bool ok, const char* what) const;
+  // The parent's world matrix inverted, or false (and an error line) when it
+  // has none.
+  bool parentInverse(Mat4& inverse, const char* what) const;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = quatIdentity();
   Vec3 localScale_{1, 1, 1};
@@ -235,6 +246,7 @@ class GameObject {
   HandleId handle() const { return handle_; }
   std::string path() const;
 
+  // Refused (error line, nullptr) while the object is being destroyed.
   template <class T> T* addComponent();
   Component* addComponent(const TypeInfo& type);
   // Adopts a ready-made component (the loader and copies use this).
@@ -265,6 +277,7 @@ class GameObject {
   bool active_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
+  bool rescuable_ = false;  // dying with an ancestor, own onDestroy not run yet: may be moved out
   bool kept_ = false;
 };
 

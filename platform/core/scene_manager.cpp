@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/core/engine.h"
+#include "platform/core/world_internal.h"
 
 namespace rh {
 
@@ -91,7 +92,7 @@ bool SceneManager::loadNow(const SceneEntry& e, std::string* errorOut) {
     return false;
   }
   engine_.notifySceneUnloading();
-  World& world = engine_.world();
+  WorldInternal world(engine_.world());
   world.unloadSceneObjects();
   world.setSceneSerial(world.sceneSerial() + 1);
   engine_.clock().markLevelLoad();

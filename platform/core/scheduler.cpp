@@ -157,6 +157,7 @@ void Scheduler::runDueCalls() {
     } else {
       retireCall(top.index);
     }
+    World::CallbackGuard guard(engine_.world());
     op->call(*target, Json(), nullptr);
   }
 }
@@ -224,14 +225,24 @@ bool Scheduler::startChild(uint32_t parentSlot, Routine::Handle child) {
 
 bool Scheduler::stepOnce(uint32_t slot) {
   Routine::Handle h = slots_[slot].h;
+  const uint32_t generation = slots_[slot].generation;
   slots_[slot].kind = WaitKind::None;
   ++slots_[slot].executing;
-  h.resume();
-  Slot& s = slots_[slot];  // the vector may have grown during resume
-  --s.executing;
-  if (h.done() || s.stopRequested) {
-    lastEndedNormally_ = h.done() && !s.stopRequested;
-    kill(slot);
+  {
+    // What the routine destroys at once goes when the guard ends, after the
+    // routine has suspended; that may stop this routine (its host is gone).
+    World::CallbackGuard guard(engine_.world());
+    h.resume();
+    Slot& s = slots_[slot];  // the vector may have grown during resume
+    --s.executing;
+    if (h.done() || s.stopRequested) {
+      lastEndedNormally_ = h.done() && !s.stopRequested;
+      kill(slot);
+      return false;
+    }
+  }
+  if (!slots_[slot].live || slots_[slot].generation != generation) {
+    lastEndedNormally_ = false;
     return false;
   }
   return true;

@@ -3,6 +3,10 @@
 // scaled time, survive disabling and deactivation and end with their
 // component; routines stop when their object is deactivated or their host
 // destroyed.
+// The engine drives it through SchedulerInternal
+// (platform/core/scheduler_internal.h). Every call and every resume runs
+// under a World::CallbackGuard, so what a callback destroys at once goes
+// when the callback returns.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,7 +44,13 @@ class Scheduler {
   bool isRunning(RoutineHandle h) const;
   size_t runningRoutines() const { return liveRoutines_; }
 
-  // ---- engine side ----
+ private:
+  friend class SchedulerInternal;
+  friend struct Routine::promise_type;
+  friend struct Routine::Awaiter;
+  friend struct wait::Awaitable;
+
+  // ---- engine side (reached through SchedulerInternal) ----
   void runDueCalls();
   void resumeFrameWaiters();
   void resumePhysicsWaiters();
@@ -55,7 +65,6 @@ class Scheduler {
   bool startChild(uint32_t parentSlot, Routine::Handle child);
   void reportException(uint32_t slot);
 
- private:
   struct Call {
     double due = 0;
     uint64_t seq = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/scheduler_internal.h"
+#include "platform/core/type_info.h"
 
 namespace rh {
 
@@ -30,7 +32,8 @@ GameObject* World::create(std::string name, GameObject* parent) {
   o->parent_ = parent;
   if (parent) parent->children_.push_back(o);
   else roots_.push_back(o);
-  o->activeInHierarchy_ = o->active_ && (!parent || parent->activeInHierarchy_);
+  // Under a dying parent it never runs and goes with the parent.
+  o->activeInHierarchy_ = o->active_ && (!parent || (parent->activeInHierarchy_ && !parent->destroying_));
   ++objectCount_;
   orderDirty_ = true;
   static const TypeInfo* transformType = nullptr;
@@ -67,7 +70,10 @@ void World::endBatch() {
   if (--batch_ > 0) return;
   std::vector<Component*> pending;
   pending.swap(batchPending_);
-  rebuildOrder();
+  if (pending.empty()) return;
+  // Inside a callback a pass may be walking the per-hook lists: only number
+  // the scene order here; the lists are rebuilt before the next pass.
+  renumber(busy_ == 0);
   std::vector<Ref<Component>> refs;
   std::sort(pending.begin(), pending.end(), [](Component* a, Component* b) { return a->order_ < b->order_; });
   for (Component* c : pending) refs.emplace_back(c);
@@ -79,7 +85,7 @@ GameObject* World::copyTree(const GameObject& src, GameObject* parent, RefMap& m
   GameObject* o = create(src.name_, parent);
   o->tag_ = src.tag_;
   o->active_ = src.active_;
-  o->activeInHierarchy_ = o->active_ && (!parent || parent->activeInHierarchy_);
+  o->activeInHierarchy_ = o->active_ && (!parent || (parent->activeInHierarchy_ && !parent->destroying_));
   map[src.handle_] = o->handle_;
   Transform& t = *o->transform_;
   const Transform& st = *src.transform_;
@@ -145,6 +151,7 @@ void World::keepAcrossLoads(GameObject* object) {
 
 void World::refreshLive(Component& c) {
   if (batch_ > 0) return;
+  CallbackGuard guard(*this);
   GameObject& o = *c.owner_;
   if (o.activeInHierarchy_ && !c.created_ && !c.destroying_) {
     c.created_ = true;
@@ -168,7 +175,7 @@ void World::refreshActive(GameObject& o, bool parentActive) {
   const bool now = o.active_ && parentActive && !o.destroying_;
   if (now != o.activeInHierarchy_) {
     o.activeInHierarchy_ = now;
-    if (!now) engine_.scheduler().onObjectDeactivated(o);
+    if (!now) SchedulerInternal(engine_.scheduler()).onObjectDeactivated(o);
     std::vector<Ref<Component>> comps;
     for (auto& c : o.components_) comps.emplace_back(c.get());
     for (auto& r : comps)
@@ -247,40 +254,45 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 
 // ---- passes ----
 
-void World::rebuildOrder() {
-  order_.clear();
-  physicsList_.clear();
-  frameList_.clear();
-  lateList_.clear();
+void World::renumber(bool lists) {
+  if (lists) {
+    order_.clear();
+    physicsList_.clear();
+    frameList_.clear();
+    lateList_.clear();
+  }
+  uint32_t next = 0;
   forEachObject([&](GameObject& o) {
     for (auto& c : o.components_) {
-      c->order_ = uint32_t(order_.size());
+      c->order_ = next++;
+      if (!lists) continue;
       order_.push_back(c.get());
       if (c->hooks_ & kHookPhysicsStep) physicsList_.push_back(c.get());
       if (c->hooks_ & kHookFrame) frameList_.push_back(c.get());
       if (c->hooks_ & kHookLateFrame) lateList_.push_back(c.get());
     }
   });
-  orderDirty_ = false;
+  if (lists) orderDirty_ = false;
 }
 
 template <class Fn>
 void World::runPass(std::vector<Component*>& list, Fn&& fn) {
   if (orderDirty_) rebuildOrder();
-  ++walking_;
-  // The list is not rebuilt while walking: nothing is freed until the pass ends.
+  // The guard keeps the list as it is for the whole walk: objects made by a
+  // hook join the lists before the next pass, and nothing is freed until the
+  // walk ends.
+  CallbackGuard guard(*this);
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (c->live_ && c->started_) fn(*c);
   }
-  --walking_;
-  flushImmediate();
 }
 
 void World::runStartPass() {
   if (startQueue_.empty()) return;
   if (orderDirty_) rebuildOrder();
+  CallbackGuard guard(*this);
   std::vector<Ref<Component>> queue;
   queue.swap(startQueue_);
   std::vector<Component*> due;
@@ -335,12 +347,12 @@ void World::destroy(Component* component, float delaySeconds) {
 
 void World::destroyImmediate(GameObject* object) {
   if (!object || object->destroying_) return;
-  if (walking_ > 0) immediateQueue_.emplace_back(object);
+  if (busy_ > 0) immediateQueue_.emplace_back(object);
   else destroyNow(*object);
 }
 
 void World::flushImmediate() {
-  while (walking_ == 0 && !immediateQueue_.empty()) {
+  while (busy_ == 0 && !immediateQueue_.empty()) {
     std::vector<Ref<GameObject>> q;
     q.swap(immediateQueue_);
     for (auto& r : q)
@@ -361,6 +373,7 @@ void World::advanceDelayedDestroys(double now) {
 }
 
 void World::flushDestroyQueue() {
+  flushImmediate();
   // onDestroy may destroy more; keep going until quiet.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
     std::vector<Ref<Component>> comps;
@@ -375,12 +388,13 @@ void World::flushDestroyQueue() {
 }
 
 void World::destroyComponentNow(Component& c) {
-  ++walking_;
+  // The free happens inside the guard, after the hooks: frees the hooks asked
+  // for (destroyImmediate) wait until this one is complete.
+  CallbackGuard guard(*this);
   c.destroying_ = true;
   refreshLive(c);
-  engine_.scheduler().onComponentDestroyed(c);
+  SchedulerInternal(engine_.scheduler()).onComponentDestroyed(c);
   if (c.created_ && (c.hooks_ & kHookDestroy)) c.onDestroy();
-  --walking_;
   if (batch_ > 0) std::erase(batchPending_, &c);  // an open batch must not reach the freed component
   GameObject& o = *c.owner_;
   HandleTable::instance().remove(c.handle_);
@@ -389,36 +403,76 @@ void World::destroyComponentNow(Component& c) {
   orderDirty_ = true;
 }
 
-void World::destroyNow(GameObject& root) {
-  ++walking_;
-  std::vector<GameObject*> subtree;
+namespace {
+// Pre-order over the hierarchy as it is now.
+std::vector<GameObject*> subtreeOf(GameObject& root) {
+  std::vector<GameObject*> out;
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
-    subtree.push_back(o);
-    o->destroying_ = true;
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    out.push_back(o);
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
   }
-  for (GameObject* o : subtree) {
+  return out;
+}
+
+std::vector<Ref<Component>> componentsOf(const GameObject& o) {
+  std::vector<Ref<Component>> out;
+  out.reserve(o.components().size());
+  for (const auto& c : o.components()) out.emplace_back(c.get());
+  return out;
+}
+}  // namespace
+
+// Hooks may move a child out of the dying hierarchy (it is rescued and lives
+// on) or add to it (refused while it dies), so every step walks the tree as
+// it is at that moment, and each object's components from a snapshot.
+void World::destroyNow(GameObject& root) {
+  CallbackGuard guard(*this);
+  Scheduler& scheduler = engine_.scheduler();
+  const std::vector<GameObject*> marked = subtreeOf(root);
+  for (GameObject* o : marked) {
+    o->destroying_ = true;
+    o->rescuable_ = o != &root;
+  }
+  // 1. Deactivate and disable, top-down.
+  std::vector<Ref<GameObject>> refs(marked.begin(), marked.end());
+  for (auto& r : refs) {
+    GameObject* o = r.get();
+    if (!o || !o->destroying_) continue;  // rescued by an earlier onDisable
     const bool wasActive = o->activeInHierarchy_;
     o->activeInHierarchy_ = false;
-    if (wasActive) engine_.scheduler().onObjectDeactivated(*o);
-    for (auto& c : o->components_) {
-      c->destroying_ = true;
-      refreshLive(*c);
-    }
+    if (wasActive) SchedulerInternal(scheduler).onObjectDeactivated(*o);
+    for (auto& cr : componentsOf(*o))
+      if (Component* c = cr.get(); c && c->owner_ == o && o->destroying_) {
+        c->destroying_ = true;
+        refreshLive(*c);
+      }
   }
-  for (GameObject* o : subtree)
-    for (auto& c : o->components_) {
-      engine_.scheduler().onComponentDestroyed(*c);
-      if (c->created_ && (c->hooks_ & kHookDestroy)) c->onDestroy();
-    }
-  --walking_;
+  // 2. onDestroy, top-down over the children that are still there.
+  std::vector<Ref<GameObject>> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back().get();
+    stack.pop_back();
+    if (!o || !o->destroying_) continue;
+    o->rescuable_ = false;  // its own onDestroy runs: too late to leave
+    for (auto& cr : componentsOf(*o))
+      if (Component* c = cr.get(); c && c->owner_ == o) {
+        SchedulerInternal(scheduler).onComponentDestroyed(*c);
+        if (c->created_ && (c->hooks_ & kHookDestroy)) c->onDestroy();
+      }
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.emplace_back(*it);
+  }
+  // 3. Free what is under the root now (objects made under it by its hooks
+  // included: they never ran).
+  const std::vector<GameObject*> doomed = subtreeOf(root);
+  for (GameObject* o : doomed)
+    for (auto& c : o->components_) c->destroying_ = true;
   if (batch_ > 0)  // an open batch must not reach the components freed below
     std::erase_if(batchPending_, [](const Component* c) { return c->destroying_; });
   detach(root);
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     GameObject* o = *it;
     for (auto& c : o->components_) HandleTable::instance().remove(c->handle_);
     HandleTable::instance().remove(o->handle_);
@@ -427,13 +481,23 @@ void World::destroyNow(GameObject& root) {
     --objectCount_;
   }
   orderDirty_ = true;
-  flushImmediate();
+}
+
+void World::rescue(GameObject& object) {
+  for (GameObject* o : subtreeOf(object)) {
+    o->destroying_ = false;
+    o->rescuable_ = false;
+    for (auto& c : o->components_) c->destroying_ = false;
+  }
 }
 
 void World::unloadSceneObjects() {
-  std::vector<Ref<GameObject>> doomed(roots_.begin(), roots_.end());
-  for (auto& r : doomed)
-    if (GameObject* o = r.get(); o && !o->destroying_) destroyNow(*o);
+  // Children moved to the roots by an onDestroy belong to the old scene too.
+  for (int pass = 0; pass < 4 && !roots_.empty(); ++pass) {
+    std::vector<Ref<GameObject>> doomed(roots_.begin(), roots_.end());
+    for (auto& r : doomed)
+      if (GameObject* o = r.get(); o && !o->destroying_) destroyNow(*o);
+  }
   flushDestroyQueue();
 }
 

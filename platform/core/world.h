@@ -1,6 +1,8 @@
 #pragma once
-// The live scene graph: creation, lookup, copies, destruction and the
-// per-hook passes that the engine's frame runs in scene order.
+// The live scene graph: creation, lookup, copies and destruction. The
+// engine's frame drives its passes through WorldInternal
+// (platform/core/world_internal.h); game code sees only what it may call.
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,8 @@
 #include "platform/core/object.h"
 
 namespace rh {
+
+class WorldInternal;
 
 class World {
  public:
@@ -30,7 +34,9 @@ class World {
   // Destruction happens at the end of the frame (or after `delaySeconds` of scaled time).
   void destroy(GameObject* object, float delaySeconds = 0);
   void destroy(Component* component, float delaySeconds = 0);
-  // Right away when no pass is walking the world, else at the end of that pass.
+  // Right away outside engine callbacks; inside one (a pass, a delayed call,
+  // a routine, a contact or UI handler) when the outermost callback returns,
+  // so the code that asked never runs on freed memory.
   void destroyImmediate(GameObject* object);
   void keepAcrossLoads(GameObject* object);
 
@@ -46,9 +52,34 @@ class World {
   size_t objectCount() const { return objectCount_; }
   // Depth-first scene order over every object (kept objects after the scene's).
   void forEachObject(const std::function<void(GameObject&)>& fn) const;
-
-  // ---- used by the engine's frame and the scene manager ----
   uint64_t frame() const { return frame_; }
+
+  // Held by engine code while it runs game callbacks. While any guard lives
+  // the world frees nothing and rebuilds no walked list: destroyImmediate
+  // waits for the outermost guard to end, as does a batch's list rebuild.
+  class CallbackGuard {
+   public:
+    explicit CallbackGuard(World& world) : world_(world) { ++world_.busy_; }
+    ~CallbackGuard() {
+      // Unwinding from an exception frees nothing: the next guard or the end of the frame does.
+      if (--world_.busy_ == 0 && !world_.immediateQueue_.empty() && std::uncaught_exceptions() == 0)
+        world_.flushImmediate();
+    }
+    CallbackGuard(const CallbackGuard&) = delete;
+    CallbackGuard& operator=(const CallbackGuard&) = delete;
+
+   private:
+    World& world_;
+  };
+  bool inCallback() const { return busy_ > 0; }
+
+ private:
+  friend class WorldInternal;
+  friend class Component;
+  friend class GameObject;
+  friend class Transform;
+
+  // ---- engine side (reached through WorldInternal) ----
   void setFrame(uint64_t f) { frame_ = f; }
   void runStartPass();
   void runPhysicsStepPass();
@@ -56,29 +87,27 @@ class World {
   void runLateFramePass();
   void flushDestroyQueue();
   void advanceDelayedDestroys(double scaledTime);
-  // Destroys every object not kept across loads (scene change).
   void unloadSceneObjects();
-  // While objects are created as one batch (a scene load or copy), onCreate
-  // and onEnable wait until the batch ends, then run in hierarchy order.
   void beginBatch();
   void endBatch();
   uint32_t sceneSerial() const { return sceneSerial_; }
   void setSceneSerial(uint32_t s) { sceneSerial_ = s; }
   void destroyAll();
 
-  // Internal notifications from objects and components.
+  // ---- notifications from objects and components ----
   void onActivityChanged(GameObject& object);
   void onEnabledChanged(Component& component);
   void onHierarchyChanged() { orderDirty_ = true; }
   void onComponentAdded(Component& component);
+  // `object` left a dying hierarchy before its own onDestroy: it lives on.
+  void rescue(GameObject& object);
 
- private:
-  friend class GameObject;
-  friend class Transform;
   void attachRoot(GameObject& object);
   void refreshActive(GameObject& object, bool parentActive);
   void refreshLive(Component& c);
-  void rebuildOrder();
+  // Scene order into every component; with `lists`, the per-hook lists too.
+  void renumber(bool lists);
+  void rebuildOrder() { renumber(true); }
   void destroyNow(GameObject& object);
   void flushImmediate();
   GameObject* instantiateImpl(const GameObject& source, GameObject* parent, const Vec3* position,
@@ -95,7 +124,7 @@ class World {
   size_t objectCount_ = 0;
   uint64_t frame_ = 0;
   uint32_t sceneSerial_ = 1;
-  int walking_ = 0;  // >0 while a pass walks the lists: no structural frees
+  int busy_ = 0;  // live CallbackGuards: no structural frees, no list rebuilds
   int batch_ = 0;
   std::vector<Component*> batchPending_;
   bool orderDirty_ = true;

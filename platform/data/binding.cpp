@@ -119,7 +119,7 @@ namespace {
 // Transform's scene-file fields, read through its setters so the usual checks apply.
 struct TransformBinding {
   static void add(TypeInfo& t) {
-    auto vecField = [&](const char* name, Vec3 (Transform::*get)() const, void (Transform::*set)(const Vec3&)) {
+    auto vecField = [&](const char* name, Vec3 (Transform::*get)() const, bool (Transform::*set)(const Vec3&)) {
       FieldInfo f;
       f.name = name;
       f.typeName = "vector3";
@@ -134,13 +134,16 @@ struct TransformBinding {
           ctx.error("field '" + n + "': not finite");
           return false;
         }
-        (static_cast<Transform&>(c).*set)(v);
+        if (!(static_cast<Transform&>(c).*set)(v)) {
+          ctx.error("field '" + n + "': refused (see the log)");
+          return false;
+        }
         return true;
       };
       f.write = [get](const Component& c) { return Codec<Vec3>::write((static_cast<const Transform&>(c).*get)()); };
       t.fields.push_back(std::move(f));
     };
-    auto rotField = [&](const char* name, Quat (Transform::*get)() const, void (Transform::*set)(const Quat&)) {
+    auto rotField = [&](const char* name, Quat (Transform::*get)() const, bool (Transform::*set)(const Quat&)) {
       FieldInfo f;
       f.name = name;
       f.typeName = "rotation";
@@ -151,7 +154,10 @@ struct TransformBinding {
           ctx.error("field '" + n + "': " + err);
           return false;
         }
-        (static_cast<Transform&>(c).*set)(q);
+        if (!(static_cast<Transform&>(c).*set)(q)) {
+          ctx.error("field '" + n + "': refused (see the log)");
+          return false;
+        }
         return true;
       };
       f.write = [get](const Component& c) { return Codec<Quat>::write((static_cast<const Transform&>(c).*get)()); };

@@ -16,6 +16,7 @@
 #include "platform/data/binding.h"
 #include "platform/data/json_reader.h"
 #include "platform/data/placement.h"
+#include "platform/core/world_internal.h"
 
 namespace rh {
 
@@ -660,7 +661,7 @@ class Build {
       // Stand-ins live in a world of their own inside a batch that never
       // ends, so no hook of theirs runs; they go away with the world.
       checkWorld_ = std::make_unique<World>(engine);
-      checkWorld_->beginBatch();
+      WorldInternal(*checkWorld_).beginBatch();
       holder_ = checkWorld_->create("transform");
     }
   }
@@ -954,7 +955,7 @@ bool PreparedSceneFile::instantiateUnder(Engine& engine, GameObject* parent, std
                                          std::string& error) {
   World& world = engine.world();
   Build build(engine, &world, *data_->transformType, catalogOf(engine, data_->options));
-  world.beginBatch();
+  WorldInternal(world).beginBatch();
   const bool ok = build.run(*data_->spec, parent, error);
   if (ok && !build.placements().empty()) {
     if (auto* queue = engine.service<PlacementQueue>()) {
@@ -965,7 +966,7 @@ bool PreparedSceneFile::instantiateUnder(Engine& engine, GameObject* parent, std
                          " placeAlong request(s) but no PlacementQueue service is installed");
     }
   }
-  world.endBatch();
+  WorldInternal(world).endBatch();
   if (ok && roots) *roots = build.roots();
   return ok;
 }

@@ -440,6 +440,8 @@ struct Physics2DWorld::Impl : b2ContactFilter {
     }
     while (k < known.size()) exits.push_back(known[k++]);
     known.swap(next);
+    // Hooks may destroy their own object at once: it goes after the last hook.
+    World::CallbackGuard guard(engine.world());
     int kind = 0;
     for (const auto* list : {&enters, &stays, &exits}) {
       for (const KnownPair& p : *list) {

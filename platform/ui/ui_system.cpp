@@ -321,10 +321,12 @@ bool UiSystem::isHeld(const GameObject& object) const {
 
 void UiSystem::send(GameObject* target, uint32_t hook, const PointerEvent& e) {
   if (!target || !target->activeInHierarchy() || blocksEvents(*target)) return;
-  // Handlers may add, remove or destroy components: work on handles.
+  // Handlers may add, remove or destroy components: work on handles. What
+  // they destroy at once goes when the last handler has returned.
   std::vector<Ref<Component>> receivers;
   for (const auto& c : target->components())
     if (c->hooks() & hook) receivers.emplace_back(c.get());
+  World::CallbackGuard guard(engine_.world());
   for (const Ref<Component>& r : receivers) {
     Component* c = r.get();
     if (!c || !c->isRunning()) continue;
@@ -340,6 +342,7 @@ bool UiSystem::pickFromOpenList(int button, Vec2 point) {
   Dropdown* d = openDropdown();
   if (!d) return false;
   Ref<Dropdown> keep(d);
+  World::CallbackGuard guard(engine_.world());  // hide and the value's connections run game code
   int row = -1;
   Rect rect;
   Vec2 scale{1, 1};
@@ -370,6 +373,7 @@ void UiSystem::drag(Pointer& p, Vec2 point) {
   std::vector<Ref<Component>> receivers;
   for (const auto& c : o->components())
     if (dynamic_cast<PointerDragHandler*>(c.get())) receivers.emplace_back(c.get());
+  World::CallbackGuard guard(engine_.world());
   for (const Ref<Component>& r : receivers)
     if (Component* c = r.get(); c && c->isRunning()) dynamic_cast<PointerDragHandler*>(c)->onDrag(e);
 }

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_types.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
+#include "platform/core/world_internal.h"
 
 namespace rh {
 namespace {
@@ -43,11 +44,11 @@ class AudioTest : public ::testing::Test {
   // Made inside a batch, as a scene load does, so the fields are set before onEnable.
   AudioSource* source(const std::string& clip, bool playOnAwake = false, GameObject* parent = nullptr) {
     World& w = engine.world();
-    w.beginBatch();
+    WorldInternal(w).beginBatch();
     auto* s = w.create("Speaker", parent)->addComponent<AudioSource>();
     s->playOnAwake = playOnAwake;
     s->clip.id = clip;
-    w.endBatch();
+    WorldInternal(w).endBatch();
     return s;
   }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/data/binding.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 
@@ -50,10 +51,10 @@ class CoreTest : public ::testing::Test {
   }
   // Added inside a batch so the label is set before onCreate runs.
   Recorder* recorder(GameObject* o, std::string label) {
-    world.beginBatch();
+    WorldInternal(world).beginBatch();
     auto* r = o->addComponent<Recorder>();
     r->label = std::move(label);
-    world.endBatch();
+    WorldInternal(world).endBatch();
     return r;
   }
   void frames(int n, float dt = 1.0f / 60) {

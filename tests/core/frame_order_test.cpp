@@ -30,10 +30,10 @@ struct Spawner : Behaviour {
     if (spawned) return;
     spawned = true;
     journal().push_back("spawner.frame");
-    world().beginBatch();
+    WorldInternal(world()).beginBatch();
     auto* r = world().create("child")->addComponent<Recorder>();
     r->label = "spawned";
-    world().endBatch();
+    WorldInternal(world()).endBatch();
   }
 };
 
@@ -220,11 +220,11 @@ TEST_F(CoreTest, DisablingAndDeactivatingStopHooksAndPairEnableWithDisable) {
 TEST_F(CoreTest, CreateRunsOnFirstActivationEvenWhenDisabled) {
   GameObject* o = world.create("O");
   o->setActive(false);
-  world.beginBatch();
+  WorldInternal(world).beginBatch();
   auto* r = o->addComponent<Recorder>();
   r->label = "O";
   r->setEnabled(false);
-  world.endBatch();
+  WorldInternal(world).endBatch();
   EXPECT_TRUE(journal().empty());
   o->setActive(true);
   EXPECT_EQ(journal(), (std::vector<std::string>{"O.create"}));

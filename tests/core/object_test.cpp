@@ -180,7 +180,7 @@ TEST_F(CoreTest, KeptObjectsSurviveUnloadAndComponentsCanBeRemoved) {
   GameObject* kept = world.create("Kept");
   world.keepAcrossLoads(kept);
   world.create("Scene");
-  world.unloadSceneObjects();
+  WorldInternal(world).unloadSceneObjects();
   EXPECT_EQ(world.findPath("Kept"), kept);
   EXPECT_EQ(world.findPath("Scene"), nullptr);
   Recorder* r = recorder(kept, "r");

@@ -7,6 +7,7 @@
 #include "platform/data/json_reader.h"
 #include "tests/data/data_fixture.h"
 #include "tests/settings/temp_dir.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 namespace {
@@ -144,10 +145,10 @@ class SceneErrorsTest : public DataTest {};
 
 TEST_F(SceneErrorsTest, EveryBrokenFileNamesWhereAndChangesNothing) {
   // One live object with a Probe, to see that nothing touches the running world.
-  engine.world().beginBatch();
+  WorldInternal(engine.world()).beginBatch();
   GameObject* keeper = engine.world().create("Keeper");
   keeper->addComponent<Probe>();
-  engine.world().endBatch();
+  WorldInternal(engine.world()).endBatch();
   const int enabledBefore = Probe::enables;
 
   for (const BrokenCase& c : brokenCases()) {

@@ -4,6 +4,7 @@
 
 #include "platform/data/build_list.h"
 #include "tests/data/data_fixture.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 namespace {
@@ -157,9 +158,9 @@ TEST_F(SceneLoaderTest, PrefabIdsStayInsideTheirCopy) {
 }
 
 TEST_F(SceneLoaderTest, InstantiatePrefabUnderAParent) {
-  engine.world().beginBatch();
+  WorldInternal(engine.world()).beginBatch();
   GameObject* holder = engine.world().create("Holder");
-  engine.world().endBatch();
+  WorldInternal(engine.world()).endBatch();
   std::string err;
   GameObject* a = instantiatePrefab(engine, fixtures() / "prefabs/crate.json", holder, err, options);
   GameObject* b = instantiatePrefab(engine, fixtures() / "prefabs/crate.json", holder, err, options);
@@ -224,9 +225,9 @@ TEST_F(SceneLoaderTest, ConnectionsInsideACopyPointIntoTheCopy) {
       {"name": "Button", "components": [{"type": "Mover", "fields": {"onClick": [
         {"target": "Panel/Count", "component": "CountLabel", "operation": "Add", "argument": 1}]}}]},
       {"name": "Count", "components": [{"type": "CountLabel"}]}]}]})", err)) << err;
-  engine.world().beginBatch();
+  WorldInternal(engine.world()).beginBatch();
   GameObject* copy = engine.world().instantiate(*at("Panel"));
-  engine.world().endBatch();
+  WorldInternal(engine.world()).endBatch();
   ASSERT_TRUE(invokeConnection(copy->children()[0]->getComponent<Mover>()->onClick[0], engine));
   EXPECT_EQ(copy->children()[1]->getComponent<CountLabel>()->Count, 1);
   EXPECT_EQ(get<CountLabel>("Panel/Count")->Count, 0);
@@ -272,7 +273,7 @@ TEST_F(SceneLoaderTest, PlacementRequestsAreQueuedForTheResolver) {
   EXPECT_TRUE(engine.log().contains("x.json: Sign: placeAlong: distance past the end"));
 
   // With the resolver in place, the next load is placed at once.
-  engine.world().unloadSceneObjects();
+  WorldInternal(engine.world()).unloadSceneObjects();
   seen.clear();
   ASSERT_TRUE(load(scene, err)) << err;
   EXPECT_EQ(seen, (std::vector<std::string>{"Pole", "Sign"}));

@@ -9,6 +9,7 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/render/mesh_library.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(NavTest, GoesAroundAHoleAndAnObstacle) {
                             "components": [{"type": "NavSurface", "fields": {"size": [10, 2, 10], "walkable": false}}]})"},
   };
   for (const Case& c : cases) {
-    world.destroyAll();
+    WorldInternal(world).destroyAll();
     engine.frame(1.0f / 60);
     load(c.blocker + "," + agent({-15, 0, 0}, {15, 0, 0}));
     float travelled = 0;
@@ -123,7 +124,7 @@ TEST_F(NavTest, GroundFromALibraryMeshIsWalkable) {
   const Vec3 at = buggy->transform().position();
   EXPECT_LT(glm::length(Vec3(at.x, 0, at.z) - Vec3(15, 0, 0)), 0.05f);
   EXPECT_NEAR(at.y, 0, 0.25f);  // a voxel's height
-  world.destroyAll();
+  WorldInternal(world).destroyAll();
   engine.setService<MeshLibrary>(nullptr);
 }
 
@@ -138,7 +139,7 @@ TEST_F(NavTest, UnreachableDestinationWarnsAndTheAgentStays) {
       {"nowhere", {0, 0, 300}, "the destination is off the navigation mesh"},
   };
   for (const Case& c : cases) {
-    world.destroyAll();
+    WorldInternal(world).destroyAll();
     engine.frame(1.0f / 60);
     engine.log().clear();
     load(ground("Ground", 0, 0, 20, 20) + "," + ground("Island", 100, 0, 10, 10) + "," +

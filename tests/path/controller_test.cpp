@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "path_fixture.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 namespace {
@@ -66,7 +67,7 @@ struct ScaleCase {
 TEST_F(ControllerTest, MovesInScaledTime) {
   const ScaleCase cases[] = {{0, 0}, {0.5f, 5}, {1, 10}, {3, 30}};
   for (const ScaleCase& c : cases) {
-    world.destroyAll();
+    WorldInternal(world).destroyAll();
     loadLine(10);
     frames(1);
     const float start = loco->Distance;

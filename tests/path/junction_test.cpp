@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "path_fixture.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(JunctionTest, UseJunctionChoosesTheLineTaken) {
     const char* line;
   };
   for (const Case c : {Case{false, "Main"}, Case{true, "Branch"}}) {
-    world.destroyAll();
+    WorldInternal(world).destroyAll();
     loadSiding();
     junction->UseJunction = c.useJunction;
     seconds(5);  // 100 units: 50 past the junction

@@ -1,13 +1,16 @@
 // The TrackDemo scene run as the automation check does: the train driven for
 // ten seconds ends in the same place in every run, and elsewhere when the
-// junction is set to its branch first.
+// junction is set to its branch first; the road car keeps to the ground.
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/register_types.h"
 #include "path_fixture.h"
 #include "platform/physics/physics.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/render_types.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 namespace {
@@ -16,7 +19,6 @@ struct DemoEnd {
   uint64_t hash = 0;  // of the bits of every train position
   Vec3 loco{0, 0, 0};
   bool onBranchRoute = false;
-  Vec3 roadCar{0, 0, 0};
   bool trackMeshes = false;
 };
 
@@ -51,9 +53,8 @@ DemoEnd runDemo(bool useJunction) {
   }
   out.hash = h;
   out.loco = world.findPath("Train/Loco")->transform().position();
-  out.roadCar = world.findPath("RoadCar")->transform().position();
   EXPECT_EQ(engine.log().count(LogLevel::Error), 0u) << engine.log().last(5).front().text;
-  world.destroyAll();
+  WorldInternal(world).destroyAll();
   return out;
 }
 
@@ -70,9 +71,48 @@ TEST(TrackDemo, SameRunSameEndAndTheJunctionChangesIt) {
   EXPECT_GT(first.loco.x, branch.loco.x);
 
   EXPECT_TRUE(first.trackMeshes);
-  // The road car rolled forwards (+X) on its rear wheels and stayed on the ground.
-  EXPECT_GT(first.roadCar.x, -75) << first.roadCar.x;
-  EXPECT_NEAR(first.roadCar.y, 0.9f, 0.5f) << first.roadCar.y;
+}
+
+// The road car drives for a minute without leaving the ground: after it has
+// settled on its springs every wheel stands on the ground at every step, and
+// the car stays over the ground's top.
+TEST(TrackDemo, RoadCarStaysOnTheGroundForAMinute) {
+  Engine engine;
+  registerAllTypes();
+  registerPhysicsTypes();
+  registerRenderTypes();
+  PathServices path(engine);
+  PhysicsWorld physics(engine);
+  RenderModule render(engine, RH_SOURCE_DIR "/assets");
+  std::string err;
+  ASSERT_TRUE(loadSceneFile(engine, RH_SOURCE_DIR "/assets/scenes/track_demo.json", err)) << err;
+  World& world = engine.world();
+  GameObject* car = world.findPath("RoadCar");
+  const auto* ground = world.findPath("Ground")->getComponent<BoxCollider>();
+  ASSERT_TRUE(car && ground);
+  const Vec3 centre = ground->transform().position();
+  const Vec3 half = ground->size * 0.5f;
+  const float top = centre.y + half.y;
+  std::vector<const WheelCollider*> wheels;
+  for (const char* name : {"RoadCar/WheelFL", "RoadCar/WheelFR", "RoadCar/WheelRL", "RoadCar/WheelRR"})
+    wheels.push_back(world.findPath(name)->getComponent<WheelCollider>());
+  float travelled = 0;
+  Vec3 last = car->transform().position();
+  for (int frame = 1; frame <= 60 * 60; ++frame) {
+    engine.frame(1.0f / 60);
+    const Vec3 p = car->transform().position();
+    travelled += glm::length(p - last);
+    last = p;
+    if (frame < 60) continue;
+    ASSERT_LT(std::fabs(p.x - centre.x), half.x) << "off the ground's edge at frame " << frame;
+    ASSERT_LT(std::fabs(p.z - centre.z), half.z) << "off the ground's edge at frame " << frame;
+    ASSERT_GT(p.y, top) << "below the ground's top at frame " << frame;
+    ASSERT_LT(p.y, top + 2) << "in the air at frame " << frame;
+    for (const WheelCollider* w : wheels) ASSERT_TRUE(w->isGrounded) << w->gameObject().name() << " at frame " << frame;
+  }
+  // Driving all the time, not parked (25 km/h for a minute is about 417 units).
+  EXPECT_GT(travelled, 300);
+  WorldInternal(world).destroyAll();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/render/mesh_library.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderers.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 namespace {
@@ -17,7 +18,7 @@ class TrackMeshTest : public PathTest {
     engine.setService<MeshLibrary>(&library);
   }
   void TearDown() override {
-    world.destroyAll();
+    WorldInternal(world).destroyAll();
     engine.setService<MeshLibrary>(nullptr);
   }
   MeshLibrary library{{}, &engine.log()};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/physics/physics_fixture.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 namespace {
@@ -316,7 +317,7 @@ TEST_F(PhysicsTest, SceneUnloadGivesNoExitsToObjectsKeptAcrossIt) {
   step(2);
   ASSERT_EQ(rec->count("enter", "StopPoint"), 1);
   engine.notifySceneUnloading();
-  world.unloadSceneObjects();
+  WorldInternal(world).unloadSceneObjects();
   engine.notifySceneLoaded();
   step(2);
   EXPECT_EQ(rec->count("exit"), 0);

@@ -2,6 +2,7 @@
 // one-shot emitters, stop and pause, and scaled time.
 #include "platform/render/particle_system.h"
 #include "render_fixture.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 namespace {
@@ -10,14 +11,14 @@ class ParticleTest : public RenderTest {
  protected:
   ParticleSystem* emitter(const char* name, uint32_t seed = 7) {
     World& w = engine.world();
-    w.beginBatch();
+    WorldInternal(w).beginBatch();
     auto* p = w.create(name)->addComponent<ParticleSystem>();
     p->randomSeed = seed;
     p->emissionRate = 30;
     p->startLifetime = 2;
     p->variation = 0.5f;
     p->gravityModifier = 0.3f;
-    w.endBatch();
+    WorldInternal(w).endBatch();
     return p;
   }
 };

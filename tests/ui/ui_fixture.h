@@ -19,6 +19,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_layer.h"
+#include "platform/core/world_internal.h"
 
 namespace rh::test {
 
@@ -84,7 +85,7 @@ class UiTest : public ::testing::Test {
     probe = probeObject->addComponent<Probe>();
   }
   ~UiTest() override {
-    world.destroyAll();
+    WorldInternal(world).destroyAll();
     layer.reset();
     engine.removeSystem(&inputStage);
   }

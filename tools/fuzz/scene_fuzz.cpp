@@ -16,6 +16,7 @@
 #include "platform/data/json_reader.h"
 #include "platform/data/placement.h"
 #include "platform/data/scene_loader.h"
+#include "platform/core/world_internal.h"
 
 namespace rh {
 
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto* g = o.getComponent<rh::fuzz::Gauge>())
       for (const rh::Connection& c : g->onClick) rh::invokeConnection(c, f.engine);
   });
-  f.engine.world().unloadSceneObjects();
+  rh::WorldInternal(f.engine.world()).unloadSceneObjects();
   f.placements.clear();
   f.engine.log().clear();
   return 0;
