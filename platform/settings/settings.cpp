@@ -1,5 +1,7 @@
 #include "platform/settings/settings.h"
 
+#include <filesystem>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -838,7 +840,7 @@ bool Settings::Impl::writePending() {
   return rc == SQLITE_OK;
 }
 
-Settings::Settings(fs::path dataDir, Log& log) : impl_(std::make_unique<Impl>(std::move(dataDir), log)) {
+Settings::Settings(const std::string& dataDir, Log& log) : impl_(std::make_unique<Impl>(fs::path(dataDir), log)) {
   impl_->open();
 }
 
@@ -928,7 +930,7 @@ std::vector<std::string> Settings::keys() const {
   return out;
 }
 
-const fs::path& Settings::path() const { return impl_->file; }
+std::string Settings::path() const { return impl_->file.string(); }
 
 bool Settings::ok() const { return impl_->mode == StoreMode::ReadWrite; }
 
@@ -946,13 +948,14 @@ void Settings::setDiskFullForTest(bool full) {
   sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-fs::path Settings::asidePath(const fs::path& file, std::string_view stamp) {
+std::string Settings::asidePath(const std::string& fileName, std::string_view stamp) {
+  const fs::path file(fileName);
   const fs::path base = withSuffix(file, ".corrupt-" + std::string(stamp));
   for (int n = 1; n <= 1000; ++n) {
     fs::path candidate = n == 1 ? base : withSuffix(base, "-" + std::to_string(n));
     bool taken = pathTaken(candidate);
     for (std::string_view suffix : kSideSuffixes) taken = taken || pathTaken(withSuffix(candidate, suffix));
-    if (!taken) return candidate;
+    if (!taken) return candidate.string();
   }
   return {};
 }
