@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_info.h"
 #include "platform/core/world.h"
 
 namespace rh {
@@ -33,6 +34,33 @@ void Component::stopRoutine(RoutineHandle handle) { engine().scheduler().stop(ha
 void Component::stopAllRoutines() { engine().scheduler().stopAll(*this); }
 
 std::string Component::path() const { return owner_ ? owner_->path() : std::string(); }
+
+float Component::deltaTime() const { return engine().clock().deltaTime(); }
+float Component::unscaledDeltaTime() const { return engine().clock().unscaledDeltaTime(); }
+double Component::time() const { return engine().clock().time(); }
+
+bool Component::invokeBound(const OpKey& key, float delay, float period) {
+  const OpInfo* op = boundOp(key, period < 0 ? "invoke" : "invokeRepeating");
+  if (!op) return false;
+  return period < 0 ? invoke(op->name, delay) : invokeRepeating(op->name, delay, period);
+}
+
+void Component::cancelBound(const OpKey& key) {
+  if (const OpInfo* op = boundOp(key, "cancelInvoke")) cancelInvoke(op->name);
+}
+
+bool Component::isInvokingBound(const OpKey& key) const {
+  const OpInfo* op = boundOp(key, "isInvoking");
+  return op && isInvoking(op->name);
+}
+
+const OpInfo* Component::boundOp(const OpKey& key, const char* caller) const {
+  const OpInfo* op = type_ ? type_->findOp(key) : nullptr;
+  if (!op)
+    engine().log().error(std::string(caller) + ": the operation is not bound in " + std::string(typeName()) +
+                         "'s binding table (on " + path() + ")");
+  return op;
+}
 
 // ---- GameObject ----
 
@@ -106,16 +134,19 @@ bool Transform::parentInverse(Mat4& inverse, const char* what) const {
 bool Transform::setLocalPosition(const Vec3& p) {
   if (!checkFinite(isFinite(p), "position")) return false;
   localPosition_ = p;
+  touch();
   return true;
 }
 bool Transform::setLocalRotation(const Quat& q) {
   if (!checkFinite(isFinite(q) && glm::length(q) > 1e-12f, "rotation")) return false;
   localRotation_ = glm::normalize(q);
+  touch();
   return true;
 }
 bool Transform::setLocalScale(const Vec3& s) {
   if (!checkFinite(isFinite(s), "scale")) return false;
   localScale_ = s;
+  touch();
   return true;
 }
 
@@ -164,6 +195,7 @@ bool Transform::setPosition(const Vec3& p) {
   } else {
     localPosition_ = p;
   }
+  touch();
   return true;
 }
 
@@ -177,6 +209,7 @@ bool Transform::setRotation(const Quat& q) {
   } else {
     localRotation_ = glm::normalize(q);
   }
+  touch();
   return true;
 }
 
@@ -236,6 +269,7 @@ bool Transform::setParent(Transform* newParent, bool worldPositionStays) {
     const Vec3 ps = np ? newParent->lossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
   }
+  touch();
   if (self.destroying_) w.rescue(self);
   w.onHierarchyChanged();
   w.onActivityChanged(self);

@@ -6,17 +6,23 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/routine.h"
-#include "platform/core/type_info.h"
+#include "platform/core/op_key.h"
 
 namespace rh {
 
 class Engine;
 class World;
+class Component;
+struct TypeInfo;
+struct OpInfo;
+// The registered table of a C++ type, or nullptr (platform/core/type_info.h).
+const TypeInfo* registeredType(std::type_index type);
 class GameObject;
 class Transform;
 // Defined by the physics and UI layers; the core only passes them through.
@@ -119,6 +125,16 @@ class Component {
   void cancelInvoke(std::string_view op);
   void cancelInvoke();
   bool isInvoking(std::string_view op) const;
+  // The same by member pointer, resolved through the binding table (the
+  // operation must be bound with b.op): a misspelt name does not compile.
+  template <class C, class R> bool invoke(R (C::*op)(), float delaySeconds) {
+    return invokeBound(opKeyOf(op), delaySeconds, -1);
+  }
+  template <class C, class R> bool invokeRepeating(R (C::*op)(), float delaySeconds, float periodSeconds) {
+    return invokeBound(opKeyOf(op), delaySeconds, periodSeconds);
+  }
+  template <class C, class R> void cancelInvoke(R (C::*op)()) { cancelBound(opKeyOf(op)); }
+  template <class C, class R> bool isInvoking(R (C::*op)()) const { return isInvokingBound(opKeyOf(op)); }
   RoutineHandle startRoutine(Routine routine);
   void stopRoutine(RoutineHandle handle);
   void stopAllRoutines();
@@ -126,9 +142,20 @@ class Component {
   // Name of the object and its parents, "Canvas/Panel/Button", for messages.
   std::string path() const;
 
+  // Frame-time shorthands of the engine's clock: scaled frame time (the fixed
+  // step inside onPhysicsStep), unscaled frame time, scaled time since the run began.
+  float deltaTime() const;
+  float unscaledDeltaTime() const;
+  double time() const;
+
  private:
   friend class World;
   friend class GameObject;
+  // The bound operation for `key`, or an error line naming `caller` and nullptr.
+  const OpInfo* boundOp(const OpKey& key, const char* caller) const;
+  bool invokeBound(const OpKey& key, float delaySeconds, float periodSeconds);  // period < 0: once
+  void cancelBound(const OpKey& key);
+  bool isInvokingBound(const OpKey& key) const;
   GameObject* owner_ = nullptr;
   HandleId handle_;
   const TypeInfo* type_ = nullptr;
@@ -214,14 +241,23 @@ class Transform final : public Component {
   void setAsLastSibling() { setSiblingIndex(1 << 30); }
   bool isChildOf(const Transform& ancestor) const;
 
+  // When the local values or the parent last changed, on one program-wide
+  // count that only goes up: a world pose read when changeCount() was N is
+  // still good while this transform and its parents have changedAt() <= N.
+  uint64_t changedAt() const { return changedAt_; }
+  static uint64_t changeCount() { return changeCount_; }
+
  private:
   bool checkFinite(bool ok, const char* what) const;
   // The parent's world matrix inverted, or false (and an error line) when it
   // has none.
   bool parentInverse(Mat4& inverse, const char* what) const;
+  void touch() { changedAt_ = ++changeCount_; }
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = quatIdentity();
   Vec3 localScale_{1, 1, 1};
+  uint64_t changedAt_ = 0;
+  static inline uint64_t changeCount_ = 0;  // not reset between runs: only ever compared with itself
 };
 
 class GameObject {
@@ -286,7 +322,7 @@ class GameObject {
 template <class T>
 T* GameObject::addComponent() {
   static_assert(std::is_base_of_v<Component, T>);
-  const TypeInfo* type = Registry::instance().find(std::type_index(typeid(T)));
+  const TypeInfo* type = registeredType(std::type_index(typeid(T)));
   return static_cast<T*>(addComponent(std::make_unique<T>(), type, hookMaskOf<T>()));
 }
 
