@@ -11,9 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/run_static.h"
 #include "platform/nav/nav_agent.h"
-#if RH_HAS_RENDER
 #include "platform/render/mesh_library.h"
-#endif
 
 namespace rh {
 
@@ -70,7 +68,6 @@ void addBox(const NavSurface& s, float minWalkableNormalY, std::vector<float>& v
 // A mesh's triangles in world space; false when the library does not have it.
 bool addMesh(Engine& engine, const NavSurface& s, float minWalkableNormalY, std::vector<float>& verts,
              std::vector<int>& tris, std::vector<unsigned char>& areas) {
-#if RH_HAS_RENDER
   MeshLibrary* library = engine.service<MeshLibrary>();
   const MeshData* mesh = library ? library->get(s.mesh.id) : nullptr;
   if (!mesh) return false;
@@ -91,9 +88,6 @@ bool addMesh(Engine& engine, const NavSurface& s, float minWalkableNormalY, std:
     areas.push_back(s.walkable && len > 0 && n.y / len >= minWalkableNormalY ? RC_WALKABLE_AREA : RC_NULL_AREA);
   }
   return true;
-#else
-  return false;
-#endif
 }
 
 }  // namespace
@@ -160,6 +154,13 @@ bool NavWorld::build(std::string& why) {
       engine_.log().error(surface->gameObject().path() + ": NavSurface: size and center must be finite; skipped");
       continue;
     }
+    // Recast cannot cut a grid with no cells across: a flat sheet standing on
+    // its edge (or scaled to nothing) is left out, like any surface too small for the agent.
+    const Vec3 extent = glm::abs((surface->mesh.empty() ? surface->size : Vec3(1)) * surface->transform().lossyScale());
+    if (!(extent.x > 0 && extent.z > 0)) {
+      engine_.log().warning(surface->gameObject().path() + ": NavSurface: no width or depth; skipped");
+      continue;
+    }
     anyGround = anyGround || surface->walkable;
     if (surface->mesh.empty() || !addMesh(engine_, *surface, minNormalY, verts, tris, areas)) {
       if (!surface->mesh.empty())
@@ -181,6 +182,10 @@ bool NavWorld::build(std::string& why) {
   const float area = (cfg.bmax[0] - cfg.bmin[0]) * (cfg.bmax[2] - cfg.bmin[2]);
   if (area / (cfg.cs * cfg.cs) > float(s.maxCells)) cfg.cs = std::sqrt(area / float(s.maxCells));
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width < 1 || cfg.height < 1 || !(area > 0)) {
+    why = "the walkable surfaces are too small or too cramped for the agent";
+    return false;
+  }
   cfg.walkableSlopeAngle = s.maxSlope;
   cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
   cfg.walkableClimb = int(std::floor(s.maxClimb / cfg.ch));

@@ -1,8 +1,8 @@
 #pragma once
 // The navigation mesh of the running scene, built with Recast from the boxes
 // of the NavSurface components and searched with Detour. It is rebuilt on
-// first use after a surface was enabled or disabled (so in practice on the
-// first frame after a scene load), and lives for one application run.
+// first use after a surface was enabled or disabled (with NavServices running:
+// when the scene has loaded), and lives for one application run.
 #include <memory>
 #include <string>
 #include <vector>

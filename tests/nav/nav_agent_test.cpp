@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -8,6 +9,7 @@
 #include "platform/data/scene_loader.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_services.h"
 #include "platform/render/mesh_library.h"
 #include "platform/core/world_internal.h"
 
@@ -149,6 +151,73 @@ TEST_F(NavTest, UnreachableDestinationWarnsAndTheAgentStays) {
     EXPECT_TRUE(logged(c.message)) << c.name;
     EXPECT_FALSE(nav->hasPath) << c.name;
     EXPECT_LT(glm::length(buggy->transform().position()), 1e-4f) << c.name;
+  }
+}
+
+// With NavServices running, the mesh is made when the scene has loaded, so
+// the scene's first frame does not pay for it; a scene without surfaces makes
+// none and warns of nothing.
+TEST_F(NavTest, NavServicesBuildTheMeshWhenTheSceneHasLoaded) {
+  NavServices services(engine);
+  load(ground("Ground", 0, 0, 40, 40) + "," + agent({-15, 0, 0}, {15, 0, 0}));
+  NavWorld* mesh = NavWorld::find(engine);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->polygonCount(), 0);
+  engine.notifySceneLoaded();  // as the scene manager does after a load
+  EXPECT_GT(mesh->polygonCount(), 0);
+
+  WorldInternal(world).destroyAll();
+  engine.log().clear();
+  load(agent({0, 0, 0}, {0, 0, 0}));
+  engine.notifySceneLoaded();
+  EXPECT_FALSE(logged("Navigation mesh"));
+}
+
+// A surface with no width or depth (a zero size or scale) is left out with a
+// warning, as one too small for the agent is; the mesh is built from the rest.
+TEST_F(NavTest, SurfaceWithoutWidthOrDepthIsSkippedWithAWarning) {
+  struct Case {
+    const char* name;
+    const char* size;   // of the odd surface
+    const char* scale;  // of its object
+    bool withGround;    // a good 40 x 40 ground beside it
+    const char* message;
+  };
+  const char* skipped = "Odd: NavSurface: no width or depth; skipped";
+  const Case cases[] = {
+      {"zero width", "[0, 1, 10]", "[1, 1, 1]", false, skipped},
+      {"zero depth", "[10, 1, 0]", "[1, 1, 1]", false, skipped},
+      {"zero scale", "[400, 1, 240]", "[0, 0, 0]", false, skipped},
+      {"tiny", "[0.2, 1, 0.2]", "[1, 1, 1]", false, "too small or too cramped"},
+      {"zero width beside ground", "[0, 1, 10]", "[1, 1, 1]", true, skipped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldInternal(world).destroyAll();
+    engine.frame(1.0f / 60);
+    engine.log().clear();
+    const std::string scene = std::string(R"({"name": "Odd", "transform": {"position": [0, -0.5, 30], "localScale": )") +
+                              c.scale + R"(}, "components": [{"type": "NavSurface", "fields": {"size": )" + c.size +
+                              "}}]}," + (c.withGround ? ground("Ground", 0, 0, 40, 40) + "," : std::string()) +
+                              agent({-15, 0, 0}, {15, 0, 0});
+    // Recast used to crash on such a grid: build in a child process first.
+    EXPECT_EXIT(
+        {
+          load(scene);
+          NavWorld::of(engine).ensureBuilt();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    if (HasFailure()) return;
+    load(scene);
+    for (int i = 0; i < 600 && (i == 0 || nav->hasPath); ++i) engine.frame(1.0f / 60);
+    EXPECT_TRUE(logged(c.message));
+    if (c.withGround) {
+      EXPECT_LT(glm::length(buggy->transform().position() - Vec3(15, 0, 0)), 0.3f);
+    } else {
+      EXPECT_TRUE(logged("Navigation mesh: "));
+      EXPECT_FALSE(nav->hasPath);
+    }
   }
 }
 
