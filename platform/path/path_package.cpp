@@ -8,10 +8,8 @@
 #include "platform/path/junction_control.h"
 #include "platform/path/spline.h"
 #include "platform/path/spline_controller.h"
-#include "platform/path/train_manager.h"
-#if RH_HAS_RENDER
 #include "platform/path/track_mesh.h"
-#endif
+#include "platform/path/train_manager.h"
 
 namespace rh {
 
@@ -20,9 +18,7 @@ void registerPathTypes(Registry& r) {
   registerType<SplineController>("SplineController", r);
   registerType<JunctionControl>("JunctionControl", r);
   registerType<TrainManager>("TrainManager", r);
-#if RH_HAS_RENDER
   registerType<TrackMesh>("TrackMesh", r);
-#endif
 }
 
 bool resolvePlacement(PlacementRequest& request, std::string& err) {
@@ -78,11 +74,7 @@ PathServices::PathServices(Engine& engine) : engine_(engine) {
   engine.addSystem(this);
 }
 
-void PathServices::sceneLoaded(Engine& engine) {
-#if RH_HAS_RENDER
-  fulfilSweepRequests(engine);
-#endif
-}
+void PathServices::sceneLoaded(Engine& engine) { fulfilSweepRequests(engine); }
 
 PathServices::~PathServices() {
   engine_.removeSystem(this);

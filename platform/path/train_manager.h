@@ -9,9 +9,7 @@
 #include "platform/data/binding.h"
 #include "platform/path/spline.h"
 #include "platform/path/spline_controller.h"
-#if RH_HAS_RENDER
 #include "platform/render/renderers.h"
-#endif
 
 namespace rh {
 
@@ -23,11 +21,7 @@ class TrainManager final : public Behaviour {
   std::vector<Ref<GameObject>> Cars;     // behind the locomotive, front to back
   float Spacing = 10;                    // world units between the centres of neighbours
   std::vector<float> CarSpacings;        // per car, from the one ahead; missing or 0 = Spacing
-#if RH_HAS_RENDER
   Ref<MeshRenderer> Flag;                // shows the country flag on its first material
-#else
-  Ref<GameObject> Flag;                  // the object whose renderer shows the country flag
-#endif
 
   TrainManager() = default;
   TrainManager(const TrainManager& o)
