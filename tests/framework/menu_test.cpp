@@ -9,15 +9,16 @@ namespace rh::test {
 namespace {
 
 // Objects mode: every screen is a scene object under Menus. The game manager
-// sits on its own root, which it keeps across loads.
+// sits on its own root, which it keeps across loads. The popup comes before
+// the screen it opens over, so it sees the back key first.
 constexpr const char* kMenus = R"({"objects": [
   {"name": "Game", "components": [{"type": "GameManager", "fields": {"initialState": "MainMenuScene"}}]},
   {"name": "Managers", "components": [{"type": "MenuManager", "fields": {"mode": "Objects",
      "menus": ["Menus/Main", "Menus/Selection", "Menus/Popup", "Menus/Exit", "Menus/Dummy"]}}]},
   {"name": "Menus", "children": [
     {"name": "Main", "components": [{"type": "BaseMenu", "fields": {"state": "MainMenuScene"}}]},
-    {"name": "Selection", "components": [{"type": "SelectionScene", "fields": {"state": "SelectionScene"}}]},
     {"name": "Popup", "components": [{"type": "Gameplay", "fields": {"state": "GamePlayScene", "isPopup": true}}]},
+    {"name": "Selection", "components": [{"type": "SelectionScene", "fields": {"state": "SelectionScene"}}]},
     {"name": "Exit", "components": [{"type": "BaseMenu", "fields": {"state": "ExitPanel"}}]},
     {"name": "Dummy", "components": [{"type": "DummyScene", "fields": {"state": "DummyScene"}}]}]}
 ]})";
