@@ -125,6 +125,58 @@ TEST_F(RayTest, MovedCollidersAreSeenAfterTheStepOrASync) {
   EXPECT_NEAR(hit.distance, 1.81f, 1e-3);
 }
 
+// The world reads a pose again only where a Transform changed since its last
+// read: a change anywhere up a collider's parents counts, and so does one
+// below a body that is asleep (whose pose the world did not write back).
+TEST_F(RayTest, CollidersFollowAChangeAnywhereUpTheirParents) {
+  struct Case {
+    const char* name;
+    void (*change)(GameObject& holder, GameObject& target, GameObject& other);
+    bool onBody;     // the holder is a dynamic body without gravity, put to sleep
+    float distance;  // from the ray's origin to the target's face after the change
+  };
+  const Case cases[] = {
+      {"parent moved", [](GameObject& h, GameObject&, GameObject&) { h.transform().translate(Vec3(0, 0, 2)); }, false,
+       11.5f},
+      {"parent scaled", [](GameObject& h, GameObject&, GameObject&) { h.transform().setLocalScale(Vec3(1, 1, 2)); },
+       false, 19},
+      {"parent changed",
+       [](GameObject&, GameObject& t, GameObject& o) { t.transform().setParent(&o.transform(), false); }, false,
+       12.5f},
+      {"moved below a sleeping body",
+       [](GameObject&, GameObject& t, GameObject&) { t.transform().setLocalPosition(Vec3(0, 1, 12)); }, true, 11.5f},
+  };
+  float lane = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lane += 10;
+    // A 2 x 2 x 1 box whose near face is 9.5 units down the ray, held by a parent.
+    GameObject* holder = object("Holder", Vec3(lane, 0, 0));
+    GameObject* target = object("Target", Vec3(lane, 1, 10), holder);
+    GameObject* other = object("Other", Vec3(lane, 0, 3));
+    box(target, Vec3(2, 2, 1));
+    Rigidbody* rb = nullptr;
+    if (c.onBody) {
+      rb = body(holder, 10);
+      rb->useGravity = false;
+    }
+    step();
+    if (rb) {
+      rb->sleep();
+      step(2);
+      ASSERT_TRUE(rb->isSleeping());
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast(Vec3(lane, 1, 0), Vec3(0, 0, 1), 30, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3);
+    c.change(*holder, *target, *other);
+    step();
+    ASSERT_TRUE(physics.raycast(Vec3(lane, 1, 0), Vec3(0, 0, 1), 30, hit));
+    EXPECT_EQ(hit.gameObject, target);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3);
+  }
+}
+
 TEST_F(RayTest, ObjectsMadeThisFrameAreHitAtOnce) {
   GameObject* wall = object("Wall", Vec3(0, 1, 7));
   box(wall, Vec3(3, 2, 0.5f));
