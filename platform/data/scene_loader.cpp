@@ -254,7 +254,7 @@ class Parser {
     stack_.push_back(file->label);
     bool ok = true;
     for (size_t i = 0; ok && i < objects.size(); ++i)
-      ok = object(objects[i], file->roots[i], "", "objects[" + std::to_string(i) + "]", f);
+      ok = object(objects[i], file->roots[i], "", i, f);
     stack_.pop_back();
     if (!ok) return nullptr;
     buildLayout(*file);
@@ -310,23 +310,25 @@ class Parser {
     return true;
   }
 
-  const TypeInfo* componentType(File& f, const std::string& where, const Json& j, bool allowTransform) {
+  // `where` makes the message prefix; it is called only when something is wrong.
+  template <class Where>
+  const TypeInfo* componentType(File& f, const Where& where, const Json& j, bool allowTransform) {
     if (!j.is_string()) {
-      failAt(f, where, "the component type must be a string");
+      failAt(f, where(), "the component type must be a string");
       return nullptr;
     }
     const std::string& name = j.get_ref<const std::string&>();
     const TypeInfo* type = registry_.find(name);
     if (!type) {
-      failAt(f, where, "unknown type '" + name + "'");
+      failAt(f, where(), "unknown type '" + name + "'");
       return nullptr;
     }
     if (type == transform_ && !allowTransform) {
-      failAt(f, where, "every object has a Transform; give its values in \"transform\"");
+      failAt(f, where(), "every object has a Transform; give its values in \"transform\"");
       return nullptr;
     }
     if (type != transform_ && !type->create && !allowTransform) {
-      failAt(f, where, "type '" + name + "' cannot be created (abstract or not default-constructible)");
+      failAt(f, where(), "type '" + name + "' cannot be created (abstract or not default-constructible)");
       return nullptr;
     }
     return type;
@@ -336,9 +338,9 @@ class Parser {
     if (!list.is_array()) return failAt(f, path, "\"components\" must be a list");
     out.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
-      const std::string where = path + ": components[" + std::to_string(i) + "]";
+      const auto where = [&] { return path + ": components[" + std::to_string(i) + "]"; };
       const Json& c = list[i];
-      if (!c.is_object()) return failAt(f, where, "expected an object {\"type\", \"enabled\", \"fields\"}");
+      if (!c.is_object()) return failAt(f, where(), "expected an object {\"type\", \"enabled\", \"fields\"}");
       const Json* type = nullptr;
       const Json* enabled = nullptr;
       const Json* fields = nullptr;
@@ -347,9 +349,9 @@ class Parser {
         if (k == "type") type = &it.value();
         else if (k == "enabled") enabled = &it.value();
         else if (k == "fields") fields = &it.value();
-        else return failAt(f, where, "unknown key '" + k + "'");
+        else return failAt(f, where(), "unknown key '" + k + "'");
       }
-      if (!type) return failAt(f, where, "a component needs a \"type\"");
+      if (!type) return failAt(f, where(), "a component needs a \"type\"");
       ComponentDesc spec;
       spec.type = componentType(f, where, *type, false);
       if (!spec.type) return false;
@@ -429,7 +431,7 @@ class Parser {
         }
       }
       if (!component || !fields) return failAt(f, where, "an override needs \"component\" and \"fields\"");
-      spec.type = componentType(f, where, *component, true);
+      spec.type = componentType(f, [&] { return where; }, *component, true);
       if (!spec.type) return false;
       spec.targetPath = spec.path.empty() ? path : path + "/" + spec.path;
       if (!fieldNames(f, spec.targetPath, *spec.type, *fields, spec.fields)) return false;
@@ -517,19 +519,25 @@ class Parser {
     return spec;
   }
 
-  bool object(const Json& j, ObjectDesc& o, const std::string& parentPath, const std::string& where, File& f) {
-    if (!j.is_object()) return failAt(f, where, "expected an object, got " + std::string(j.type_name()));
+  // Object `index` of the file's roots (parentPath empty) or of its parent's children.
+  bool object(const Json& j, ObjectDesc& o, const std::string& parentPath, size_t index, File& f) {
+    // Only messages and unnamed prefab instances need this, so it is made on demand.
+    const auto where = [&] {
+      return parentPath.empty() ? "objects[" + std::to_string(index) + "]"
+                                : parentPath + ": children[" + std::to_string(index) + "]";
+    };
+    if (!j.is_object()) return failAt(f, where(), "expected an object, got " + std::string(j.type_name()));
     const ObjectKeys keys(j);
     const bool isInstance = keys.prefab != nullptr;
     if (keys.name) {
       if (!isName(*keys.name))
-        return failAt(f, where, "\"name\" must be a non-empty string without '/' that does not start with '#'");
+        return failAt(f, where(), "\"name\" must be a non-empty string without '/' that does not start with '#'");
       o.name = keys.name->get<std::string>();
     } else if (!isInstance) {
-      return failAt(f, where, "an object needs a \"name\"");
+      return failAt(f, where(), "an object needs a \"name\"");
     }
     if (isInstance) {
-      const std::string at = o.name.empty() ? where : join(parentPath, o.name);
+      const std::string at = o.name.empty() ? where() : join(parentPath, o.name);
       o.prefab = prefab(f, at, *keys.prefab);
       if (!o.prefab) return false;
       if (o.name.empty()) o.name = o.prefab->roots[0].name;
@@ -575,7 +583,7 @@ class Parser {
         return failAt(f, path, "more than " + std::to_string(kMaxSceneObjects) + " objects");
       o.children.resize(kids.size());
       for (size_t i = 0; i < kids.size(); ++i)
-        if (!object(kids[i], o.children[i], path, path + ": children[" + std::to_string(i) + "]", f)) return false;
+        if (!object(kids[i], o.children[i], path, i, f)) return false;
     }
     return true;
   }
