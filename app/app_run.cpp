@@ -7,13 +7,13 @@
 #include "app/register_types.h"
 #include "backends/headless/headless_device.h"
 #include "platform/core/engine.h"
+#include "platform/core/scheduler_internal.h"
+#include "platform/core/world_internal.h"
 #include "platform/data/assets.h"
 #include "platform/data/build_list.h"
 #include "platform/data/scene_loader.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
-#include "platform/core/scheduler_internal.h"
-#include "platform/core/world_internal.h"
 
 #ifndef RH_ASSETS_DIR
 #error "RH_ASSETS_DIR must name the repository's assets folder"
@@ -22,6 +22,14 @@
 namespace rh {
 
 std::filesystem::path defaultAssetsDir() { return RH_ASSETS_DIR; }
+
+std::string sceneNotFound(const SceneManager& scenes, std::string_view which) {
+  std::vector<SceneEntry> list = scenes.buildList();
+  std::sort(list.begin(), list.end(), [](const SceneEntry& a, const SceneEntry& b) { return a.index < b.index; });
+  std::string names;
+  for (const SceneEntry& e : list) names += (names.empty() ? "" : ", ") + std::to_string(e.index) + " " + e.name;
+  return "scene '" + std::string(which) + "' is not in the build list (" + (names.empty() ? "which is empty" : names) + ")";
+}
 
 namespace {
 
@@ -147,7 +155,7 @@ void AppRun::restart() {
     if (!start) state_->startError = "the build list " + buildFile.string() + " has no scenes";
   } else {
     start = scenes.entryFor(options_.scene);
-    if (!start) state_->startError = "start scene '" + options_.scene + "' is not in the build list";
+    if (!start) state_->startError = "start " + sceneNotFound(scenes, options_.scene);
   }
   if (start && !scenes.loadNow(*start, &err))
     state_->startError = "start scene '" + start->name + "' did not load: " + err;

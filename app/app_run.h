@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rh {
@@ -19,6 +20,7 @@ class AssetCatalog;
 class Engine;
 class HeadlessDevice;
 class Input;
+class SceneManager;
 class Settings;
 
 // A subsystem that lives for one run (UI routing, physics, SDK simulations):
@@ -29,6 +31,10 @@ class RunPart {
   virtual ~RunPart() = default;
 };
 using RunPartFactory = std::function<std::unique_ptr<RunPart>(AppRun&)>;
+
+// "scene 'X' is not in the build list (22 CoreDemo, 23 UiDemo)": what a
+// tester needs to pick the right name.
+std::string sceneNotFound(const SceneManager& scenes, std::string_view which);
 
 // The repository's assets folder, fixed at build time.
 std::filesystem::path defaultAssetsDir();

@@ -1,18 +1,25 @@
 #include "app/automation.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <istream>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
 
 #include "app/app_run.h"
+#include "app/script_input.h"
 #include "backends/headless/headless_device.h"
 #include "platform/core/engine.h"
 #include "platform/data/assets.h"
 #include "platform/data/binding.h"
 #include "platform/data/connection.h"
+#include "platform/data/json_reader.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
 
@@ -22,8 +29,8 @@ namespace {
 
 constexpr int64_t kMaxFramesPerCommand = 10'000'000;
 constexpr size_t kDefaultLogLines = 20;
-constexpr const char* kNoUiLayer = "widget commands need the UI layer, which is not in this build yet";
-constexpr const char* kNoAdLayer = "simulated ads need the SDK layer, which is not in this build yet";
+constexpr const char* kNoUiLayer = "widget commands need the UI layer, which this run has not installed";
+constexpr const char* kNoAdLayer = "simulated ads need the SDK layer, which this run has not installed";
 
 // A command that cannot go on; execute() turns it into the failure answer.
 struct CommandError {
@@ -130,12 +137,64 @@ int64_t parseInteger(std::string_view text, int64_t lo, int64_t hi) {
   return v;
 }
 
-Json parseJson(std::string_view text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    fail("bad JSON '" + std::string(text) + "': " + e.what());
+// The JSON library's wording ("[json.exception.parse_error.101] ... syntax
+// error while parsing value - invalid literal; last read: 'no'") in plain words.
+std::string plainJsonMessage(std::string what) {
+  if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string::npos) what.erase(0, what.find("] ") + 2);
+  std::string where;
+  // The reader's "line 1, column 4 (byte 3): " prefix; a command's value is on one line.
+  if (what.rfind("line 1, column ", 0) == 0) {
+    const size_t colon = what.find(": ");
+    const size_t paren = what.find(" (byte ");
+    where = " at column " + what.substr(15, std::min(paren, colon) - 15);
+    what.erase(0, colon == std::string::npos ? what.size() : colon + 2);
   }
+  if (const size_t dash = what.find(" - "); what.rfind("syntax error while parsing ", 0) == 0 && dash != std::string::npos)
+    what.erase(0, dash + 3);
+  if (const size_t lastRead = what.find("; last read: "); lastRead != std::string::npos) what.resize(lastRead);
+  static constexpr std::pair<std::string_view, std::string_view> kPlain[] = {
+      {"number overflow", "number out of range"},
+      {"unexpected end of input", "the value ends too early"},
+      {"invalid literal", "expected a value (number, string, list, object, true, false or null)"},
+      {"invalid number", "expected a number"},
+      {"type must be number", "expected a number"},
+      {"type must be string", "expected a string"},
+      {"type must be boolean", "expected true or false"},
+      {"type must be array", "expected a list"},
+      {"type must be object", "expected an object"},
+  };
+  for (const auto& [library, plain] : kPlain)
+    if (what.find(library) != std::string::npos) return std::string(plain) + where;
+  if (const size_t expected = what.find("; expected end of input"); expected != std::string::npos)
+    return what.substr(0, expected) + " after the value" + where;
+  return what + where;
+}
+
+Json parseJson(std::string_view text) {
+  Json out;
+  std::string error;
+  // The scene loader's reader and caps: a line nested thousands deep is
+  // refused at level 64 instead of being built in memory.
+  if (!readJsonString(text, out, error)) {
+    const std::string shown = text.size() > 60 ? std::string(text.substr(0, 57)) + "..." : std::string(text);
+    fail("bad JSON '" + shown + "': " + plainJsonMessage(error));
+  }
+  return out;
+}
+
+bool allFinite(const Json& j) {
+  if (j.is_number_float()) return std::isfinite(j.get<double>());
+  if (j.is_array() || j.is_object()) return std::all_of(j.begin(), j.end(), [](const Json& e) { return allFinite(e); });
+  return true;
+}
+
+// Seq of the next log line: errors logged from here on belong to the command.
+uint64_t nextLogSeq(const Log& log) { return log.lines().empty() ? 0 : log.lines().back().seq + 1; }
+
+std::optional<std::string> firstErrorSince(const Log& log, uint64_t seq) {
+  for (const LogLine& l : log.lines())
+    if (l.seq >= seq && l.level == LogLevel::Error) return l.text;
+  return std::nullopt;
 }
 
 // Resolves references in values given to `set` and `call` against the live
@@ -171,12 +230,64 @@ class WorldContext final : public ReadContext {
   std::string errors_;
 };
 
+constexpr const char* kNamedKeys[] = {
+    "Escape", "Space", "Return", "KeypadEnter", "Tab", "Backspace", "Delete", "Insert", "Home", "End", "PageUp",
+    "PageDown", "Up", "Down", "Left", "Right", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt",
+    "RightAlt", "Minus", "Equals", "Comma", "Period", "Slash", "Backslash", "Semicolon", "Quote", "LeftBracket",
+    "RightBracket", "BackQuote", "Gamepad A", "Gamepad B", "Gamepad X", "Gamepad Y", "Gamepad Back", "Gamepad Guide",
+    "Gamepad Start", "Gamepad LeftStick", "Gamepad RightStick", "Gamepad LeftShoulder", "Gamepad RightShoulder",
+    "Gamepad DpadUp", "Gamepad DpadDown", "Gamepad DpadLeft", "Gamepad DpadRight"};
+
+// "F1".."F12", "Keypad0".."Keypad9": a prefix and a number in a range.
+bool numberedKey(std::string_view name, std::string_view prefix, int lo, int hi) {
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
+  const std::string_view digits = name.substr(prefix.size());
+  if (digits.size() > 1 && digits[0] == '0') return false;
+  int v = 0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  return ec == std::errc() && ptr == digits.data() + digits.size() && v >= lo && v <= hi;
+}
+
+std::string lowerCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string unknownKeyMessage(const std::string& name) {
+  std::string message = "unknown key '" + name + "'";
+  // Names are case-sensitive; the likeliest slip is the case.
+  std::vector<std::string> candidates(std::begin(kNamedKeys), std::end(kNamedKeys));
+  if (name.size() == 1) candidates.push_back(std::string(1, char(std::toupper(static_cast<unsigned char>(name[0])))));
+  for (int i = 1; i <= 12; ++i) candidates.push_back("F" + std::to_string(i));
+  for (int i = 0; i <= 9; ++i) candidates.push_back("Keypad" + std::to_string(i));
+  for (const std::string& c : candidates)
+    if (lowerCase(c) == lowerCase(name) && isKnownKeyName(c)) return message + "; did you mean '" + c + "'?";
+  return message + " (names are case-sensitive: A to Z, 0 to 9, F1 to F12, Space, Return, Escape, Up, ..., "
+                   "Gamepad A, ...; docs/controls.md lists them)";
+}
+
+const char* waitName(WaitKind kind) {
+  switch (kind) {
+    case WaitKind::Seconds: return "seconds";
+    case WaitKind::RealSeconds: return "realSeconds";
+    case WaitKind::NextFrame: return "nextFrame";
+    case WaitKind::PhysicsStep: return "physicsStep";
+    case WaitKind::EndOfFrame: return "endOfFrame";
+    case WaitKind::Condition: return "condition";
+    case WaitKind::Routine: return "routine";
+    case WaitKind::None: break;
+  }
+  return "running";
+}
+
 // The engine's device, not the run's headless one: a backend part may have replaced it.
 bool runEnded(const AppRun& run, bool quit) { return quit || run.engine().device().quitRequested(); }
 
 struct Context {
   AppRun& run;
   bool& quit;
+  ScriptInput* watched;
   bool finished() const { return runEnded(run, quit); }
   Engine& engine() const { return run.engine(); }
   GameObject& object(const std::string& path) const {
@@ -201,15 +312,18 @@ struct Context {
     if (!f) fail(spec.substr(0, dot) + " has no field '" + name + "'");
     return {&c, f};
   }
-  int64_t framesFor(double seconds) const {
-    // Whole frames until at least `seconds` of unscaled time have passed; the
-    // small allowance keeps float rounding from adding a frame.
-    const double dt = double(run.frameTime());
-    return int64_t(std::ceil(seconds / dt - 1e-6));
+  // Whole frames until at least `seconds` of unscaled time have passed; the
+  // small allowance keeps float rounding from adding a frame. In double: a
+  // huge count must reach the cap check, not overflow an integer.
+  double framesFor(double seconds) const { return std::max(0.0, std::ceil(seconds / double(run.frameTime()) - 1e-6)); }
+  // Looked at every few frames: a poll of the input is a system call.
+  bool stopRequested(int64_t ran) const {
+    if (ran % 16 != 0) return false;
+    return interruptRequested() || (watched && watched->quitArrived());
   }
   int64_t runFrames(int64_t n) const {
     int64_t ran = 0;
-    for (; ran < n && !finished(); ++ran) run.frame();
+    for (; ran < n && !finished() && !stopRequested(ran + 1); ++ran) run.frame();
     return ran;
   }
 };
@@ -221,7 +335,7 @@ Answer cmdLoad(Context& cx, Args& a) {
   a.end();
   SceneManager& scenes = cx.engine().scenes();
   const SceneEntry* found = scenes.entryFor(which);
-  if (!found) fail("scene '" + which + "' is not in the build list");
+  if (!found) fail(sceneNotFound(scenes, which));
   const SceneEntry e = *found;
   std::string err;
   if (!scenes.loadNow(e, &err)) fail("scene '" + e.name + "' did not load: " + err);
@@ -232,10 +346,10 @@ Answer cmdStep(Context& cx, Args& a) {
   const double seconds = parseNumber(a.word("seconds"));
   a.end();
   if (seconds < 0) fail("step needs 0 or more seconds");
-  const int64_t n = cx.framesFor(seconds);
-  if (n > kMaxFramesPerCommand)
-    fail("step of " + std::to_string(seconds) + " s would run more than " + std::to_string(kMaxFramesPerCommand) + " frames");
-  return Answer::of(cx.runFrames(n));
+  const double n = cx.framesFor(seconds);
+  if (n > double(kMaxFramesPerCommand))
+    fail("step of " + Json(seconds).dump() + " s would run more than " + std::to_string(kMaxFramesPerCommand) + " frames");
+  return Answer::of(cx.runFrames(int64_t(n)));
 }
 
 Answer cmdFrames(Context& cx, Args& a) {
@@ -323,7 +437,21 @@ Answer cmdSet(Context& cx, Args& a) {
   const Json value = parseJson(text);
   auto [c, f] = cx.field(o, spec);
   WorldContext ctx(cx.engine().world(), cx.run.assets());
-  if (!f->read(*c, value, ctx)) fail(ctx.errors().empty() ? "field '" + f->name + "' refused the value" : ctx.errors());
+  const Log& log = cx.engine().log();
+  const Json before = f->write(*c);
+  const uint64_t firstNew = nextLogSeq(log);
+  const bool taken = f->read(*c, value, ctx);
+  // A setter may refuse by logging why, or take the value and end up
+  // non-finite (a world position under a parent scaled to 0); either way the
+  // caller must hear it, and a non-finite result must not stay on the object.
+  if (const std::optional<std::string> refused = firstErrorSince(log, firstNew))
+    fail("field '" + f->name + "' refused the value: " + *refused);
+  if (!taken) fail(ctx.errors().empty() ? "field '" + f->name + "' refused the value" : ctx.errors());
+  if (!allFinite(f->write(*c))) {
+    WorldContext undo(cx.engine().world(), cx.run.assets());
+    f->read(*c, before, undo);
+    fail("field '" + f->name + "' refused the value: it would not be finite on " + o.path());
+  }
   return Answer::success();
 }
 
@@ -407,6 +535,7 @@ Answer cmdKey(Context& cx, Args& a) {
   if (dir != "down" && dir != "up") fail("expected down or up, got '" + dir + "'");
   const std::string name = a.word("key name");
   a.end();
+  if (!isKnownKeyName(name)) fail(unknownKeyMessage(name));
   cx.run.input().queueKey(name, dir == "down");
   return Answer::success();
 }
@@ -460,13 +589,99 @@ Answer cmdAds(Context& cx, Args& a) {
   return Answer::success();
 }
 
+Answer cmdApp(Context& cx, Args& a) {
+  const std::string what = a.word("pause or resume");
+  a.end();
+  if (what != "pause" && what != "resume") fail("expected pause or resume, got '" + what + "'");
+  cx.engine().notifyApplicationPause(what == "pause");
+  return Answer::success();
+}
+
 Answer cmdScreenshot(Context& cx, Args& a) {
   const std::string file = a.restString("file");
   Device& device = cx.engine().device();
+  const uint64_t firstNew = nextLogSeq(cx.engine().log());
   if (device.captureScreen(file)) return Answer::success();
   if (&device == &cx.run.device()) fail("no renderer in headless mode");
+  // The renderer logs why (full disk, missing folder); that is the answer.
+  if (const std::optional<std::string> why = firstErrorSince(cx.engine().log(), firstNew)) fail(*why);
   fail("the screenshot could not be written to '" + file + "'");
 }
+
+Answer cmdTimescale(Context& cx, Args& a) {
+  const std::optional<std::string> text = a.optionalWord("time scale");
+  a.end();
+  Clock& clock = cx.engine().clock();
+  if (!text) return Answer::of(clock.timeScale());
+  const double v = parseNumber(*text);
+  // The clock caps large values silently; a script asking for more is told.
+  if (v < 0 || v > double(Clock::kMaxTimeScale))
+    fail("time scale must be from 0 to " + std::to_string(int(Clock::kMaxTimeScale)) + ", got '" + *text + "'");
+  if (!clock.setTimeScale(float(v))) fail("the clock refused time scale '" + *text + "'");
+  return Answer::success();
+}
+
+Answer cmdPending(Context& cx, Args& a) {
+  const std::optional<std::string> path = a.optionalWord("path");
+  a.end();
+  const GameObject* object = path ? &cx.object(*path) : nullptr;
+  const Scheduler& scheduler = cx.engine().scheduler();
+  const Clock& clock = cx.engine().clock();
+  Json calls = Json::array();
+  for (const Scheduler::PendingCall& c : scheduler.listPendingCalls(object))
+    calls.push_back(Json{{"object", c.target->gameObject().path()},
+                         {"component", std::string(c.target->typeName())},
+                         {"operation", c.op->name},
+                         {"in", std::max(0.0, c.due - clock.time())},
+                         {"time", "scaled"},
+                         {"repeat", c.period}});
+  Json routines = Json::array();
+  for (const Scheduler::PendingRoutine& r : scheduler.listRoutines(object)) {
+    Json entry{{"object", r.host->gameObject().path()}, {"component", std::string(r.host->typeName())},
+               {"wait", waitName(r.wait)}};
+    if (r.wait == WaitKind::Seconds) {
+      entry["in"] = std::max(0.0, r.wake - clock.time());
+      entry["time"] = "scaled";
+    } else if (r.wait == WaitKind::RealSeconds) {
+      entry["in"] = std::max(0.0, r.wake - clock.realtimeSinceStartup());
+      entry["time"] = "real";
+    }
+    routines.push_back(std::move(entry));
+  }
+  return Answer::of(Json{{"calls", std::move(calls)}, {"routines", std::move(routines)}});
+}
+
+void listTree(const GameObject& o, int64_t depthLeft, Json& out) {
+  Json components = Json::array();
+  for (const auto& c : o.components()) {
+    if (c.get() == static_cast<const Component*>(&o.transform())) continue;
+    std::string name(c->typeName());
+    if (!c->enabled()) name += " (disabled)";
+    components.push_back(std::move(name));
+  }
+  out.push_back(Json{{"path", o.path()},
+                     {"active", o.activeSelf()},
+                     {"activeInHierarchy", o.activeInHierarchy()},
+                     {"components", std::move(components)}});
+  if (depthLeft == 0) return;
+  for (const GameObject* child : o.children()) listTree(*child, depthLeft - 1, out);
+}
+
+Answer cmdTree(Context& cx, Args& a) {
+  const std::optional<std::string> path = a.optionalWord("path");
+  const std::optional<std::string> depthText = a.optionalWord("depth");
+  a.end();
+  const int64_t depth = depthText ? parseInteger(*depthText, 0, std::numeric_limits<int>::max()) : -1;
+  Json out = Json::array();
+  if (!path || *path == "/") {
+    for (const GameObject* root : cx.engine().world().roots()) listTree(*root, depth, out);
+  } else {
+    listTree(cx.object(*path), depth, out);
+  }
+  return Answer::of(std::move(out));
+}
+
+Answer cmdHelp(Context& cx, Args& a);
 
 Answer cmdRestart(Context& cx, Args& a) {
   a.end();
@@ -484,36 +699,49 @@ Answer cmdQuit(Context& cx, Args& a) {
 struct Command {
   const char* name;
   const char* usage;
+  const char* what;  // one line for `help`
   Handler run;
 };
 
 constexpr Command kCommands[] = {
-    {"load", "load <index|name>", cmdLoad},
-    {"step", "step <seconds>", cmdStep},
-    {"frames", "frames <n>", cmdFrames},
-    {"click", "click <path>", cmdWidget<&WidgetDriver::click>},
-    {"press", "press <path>", cmdWidget<&WidgetDriver::press>},
-    {"release", "release <path>", cmdWidget<&WidgetDriver::release>},
-    {"value", "value <path> <number>", cmdValue},
-    {"text", "text <path> <string>", cmdText},
-    {"select", "select <path> <index>", cmdSelect},
-    {"call", "call <path> <Component> <operation> [json]", cmdCall},
-    {"get", "get <path> <Component>.<field>", cmdGet},
-    {"set", "set <path> <Component>.<field> <json>", cmdSet},
-    {"active", "active <path>", cmdActive},
-    {"exists", "exists <path>", cmdExists},
-    {"find-tag", "find-tag <tag>", cmdFindTag},
-    {"pref", "pref get <key> [int|float|string] | pref set <key> int|float|string <value> | pref has <key> | pref save", cmdPref},
-    {"key", "key down|up <name>", cmdKey},
-    {"scene", "scene", cmdScene},
-    {"time", "time", cmdTime},
-    {"log", "log [n]", cmdLog},
-    {"events", "events [n]", cmdEvents},
-    {"ads", "ads <json>", cmdAds},
-    {"screenshot", "screenshot <file>", cmdScreenshot},
-    {"restart", "restart", cmdRestart},
-    {"quit", "quit", cmdQuit},
+    {"help", "help", "this list", cmdHelp},
+    {"load", "load <index|name>", "load a scene of the build list now", cmdLoad},
+    {"scene", "scene", "the running scene's index and name", cmdScene},
+    {"step", "step <seconds>", "run frames until that much unscaled time has passed; answers the frames", cmdStep},
+    {"frames", "frames <n>", "run n frames", cmdFrames},
+    {"time", "time", "frame count, scaled, unscaled and real time, time scale", cmdTime},
+    {"timescale", "timescale [value]", "read or set the time scale (0 to 100)", cmdTimescale},
+    {"pending", "pending [path]", "delayed calls and running routines of an object, or of all", cmdPending},
+    {"tree", "tree [path|/] [depth]", "objects with their active state and components", cmdTree},
+    {"exists", "exists <path>", "whether an object is at that path", cmdExists},
+    {"active", "active <path>", "whether the object is active in the hierarchy", cmdActive},
+    {"find-tag", "find-tag <tag>", "paths of the active objects with that tag", cmdFindTag},
+    {"get", "get <path> <Component>.<field>", "a field's value", cmdGet},
+    {"set", "set <path> <Component>.<field> <json>", "set a field as a scene file would", cmdSet},
+    {"call", "call <path> <Component> <operation> [json]", "run an operation", cmdCall},
+    {"click", "click <path>", "click a UI widget", cmdWidget<&WidgetDriver::click>},
+    {"press", "press <path>", "press a UI widget and hold it", cmdWidget<&WidgetDriver::press>},
+    {"release", "release <path>", "release the pressed widget", cmdWidget<&WidgetDriver::release>},
+    {"value", "value <path> <number>", "set a slider or scrollbar", cmdValue},
+    {"text", "text <path> <string>", "type into an input field", cmdText},
+    {"select", "select <path> <index>", "choose a drop-down option", cmdSelect},
+    {"key", "key down|up <name>", "press or release a key at the next frame", cmdKey},
+    {"pref", "pref get <key> [int|float|string] | pref set <key> int|float|string <value> | pref has <key> | pref save", "stored settings", cmdPref},
+    {"log", "log [n]", "the last n log lines (default 20)", cmdLog},
+    {"events", "events [n]", "the last n analytics and revenue events (default 20)", cmdEvents},
+    {"ads", "ads <json>", "configure the simulated ads and remote configuration ({\"rewarded\":\"closed_early\"})", cmdAds},
+    {"app", "app pause|resume", "the application goes to the background or comes back", cmdApp},
+    {"screenshot", "screenshot <file>", "write the next rendered frame as PNG (window only)", cmdScreenshot},
+    {"restart", "restart", "a fresh application run on the same options", cmdRestart},
+    {"quit", "quit", "end the program", cmdQuit},
 };
+
+Answer cmdHelp(Context&, Args& a) {
+  a.end();
+  Json lines = Json::array();
+  for (const Command& c : kCommands) lines.push_back(std::string(c.usage) + ": " + c.what);
+  return Answer::of(std::move(lines));
+}
 
 }  // namespace
 
@@ -539,27 +767,60 @@ std::optional<Answer> Automation::execute(std::string_view line) {
     const std::string name = args.word("command");
     for (const Command& c : kCommands)
       if (name == c.name) command = &c;
-    if (!command) return Answer::failure("unknown command '" + name + "'");
-    Context cx{run_, quit_};
+    if (!command) return Answer::failure("unknown command '" + name + "' (help lists the commands)");
+    Context cx{run_, quit_, watched_};
     return command->run(cx, args);
   } catch (const CommandError& e) {
     if (command && e.message.rfind("missing ", 0) == 0)
       return Answer::failure(e.message + " (usage: " + command->usage + ")");
     return Answer::failure(e.message);
+  } catch (const Json::exception& e) {
+    // A value the codecs let through to the JSON library (a number too large
+    // for its field, a missing element) fails there.
+    return Answer::failure(std::string(command ? command->name : "command") + ": " + plainJsonMessage(e.what()));
   } catch (const std::exception& e) {
     return Answer::failure(std::string(command ? command->name : "command") + " failed: " + e.what());
   }
 }
 
-int Automation::runScript(std::istream& in, std::ostream& out, bool strict) {
+ScriptEnd Automation::runScript(ScriptInput& in, std::ostream& out, bool strict) {
+  ScriptInput* const outer = watched_;
+  watched_ = &in;
+  ScriptEnd end;
   std::string line;
-  while (!finished() && std::getline(in, line)) {
-    const std::optional<Answer> answer = execute(line);
+  while (!finished() && !interruptRequested()) {
+    const ScriptInput::Read r = in.next(line);
+    if (r == ScriptInput::Read::End) break;
+    if (r == ScriptInput::Read::Failed) {
+      end = {2, "cannot read the commands: " + in.error()};
+      break;
+    }
+    const std::optional<Answer> answer =
+        r == ScriptInput::Read::TooLong
+            ? Answer::failure("line longer than " + std::to_string(ScriptInput::kMaxLineBytes) + " bytes; not run")
+            : execute(line);
     if (!answer) continue;
+    errno = 0;
     out << answer->text() << '\n' << std::flush;
-    if (!answer->ok && strict) return 1;
+    if (!out) {
+      // Closed or full: every later answer would be lost too.
+      end = {1, std::string("cannot write the answers") + (errno ? std::string(": ") + std::strerror(errno) : "")};
+      break;
+    }
+    if (!answer->ok && strict) {
+      end.exitCode = 1;
+      break;
+    }
   }
-  return 0;
+  if (end.exitCode == 0 && interruptRequested()) end = {130, "interrupted"};
+  watched_ = outer;
+  return end;
+}
+
+bool isKnownKeyName(std::string_view name) {
+  if (name.size() == 1) return (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9');
+  if (numberedKey(name, "F", 1, 12) || numberedKey(name, "Keypad", 0, 9)) return true;
+  return std::find(std::begin(kNamedKeys), std::end(kNamedKeys), name) != std::end(kNamedKeys);
 }
 
 }  // namespace rh

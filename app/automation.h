@@ -20,6 +20,17 @@
 namespace rh {
 
 class AppRun;
+class ScriptInput;
+
+// How a script run ended.
+struct ScriptEnd {
+  int exitCode = 0;     // 0; 1 after a failed command under --strict or when answers cannot be written;
+                        // 2 when the script cannot be read; 130 after Ctrl-C
+  std::string message;  // for standard error; empty when there is nothing to say
+};
+
+// The key names the window backend produces (docs/controls.md); `key` refuses others.
+bool isKnownKeyName(std::string_view name);
 
 // The answer to one command.
 struct Answer {
@@ -44,13 +55,19 @@ class Automation {
   // True after `quit`, or once game code asked the device to quit.
   bool finished() const;
 
-  // Reads commands until the end of `in` or until finished(), writing one
-  // answer line each to `out`. Returns the exit code: 0, or 1 when `strict`
-  // and a command failed (the run ends right after that command's answer).
-  int runScript(std::istream& in, std::ostream& out, bool strict);
+  // Reads commands until the end of `in`, finished() or Ctrl-C, writing one
+  // answer line each to `out`. Under `strict` the run ends right after the
+  // answer of the first failed command.
+  ScriptEnd runScript(ScriptInput& in, std::ostream& out, bool strict);
+
+  // Between the frames of a long `step` or `frames`: a `quit` arriving on
+  // `input` or Ctrl-C stops the frames (the command answers how many ran).
+  // runScript watches its own input; null watches nothing but Ctrl-C.
+  void watch(ScriptInput* input) { watched_ = input; }
 
  private:
   AppRun& run_;
+  ScriptInput* watched_ = nullptr;
   bool quit_ = false;
 };
 

@@ -1,14 +1,19 @@
 #include "app/desktop_main.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/script_input.h"
 #include "backends/desktop/desktop_backend.h"
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
@@ -47,22 +52,36 @@ std::string firstWord(const std::string& line) {
   return line.substr(b, e == std::string::npos ? std::string::npos : e - b);
 }
 
+// The last error line the engine logged, for a message to the user.
+std::string lastLoggedError(Engine& engine) {
+  const auto& lines = engine.log().lines();
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->level == LogLevel::Error) return it->text;
+  return {};
+}
+
 // One window session: the script (if any) between frames, then fixed frames
 // for --frames/--screenshot, else frames of measured time until closed.
 class Session {
  public:
-  Session(AppRun& run, DesktopBackend& backend, std::istream* script, bool strict)
-      : run_(run), backend_(backend), automation_(run), script_(script), strict_(strict) {}
+  Session(AppRun& run, DesktopBackend& backend, ScriptInput* script, bool strict)
+      : run_(run), backend_(backend), automation_(run), script_(script), strict_(strict) {
+    automation_.watch(script);
+  }
 
   int play(const DesktopCommandLine& d) {
     int64_t framesLeft = d.frames ? *d.frames : (d.screenshot ? 1 : -1);
     double last = now();
     while (!ended()) {
       if (script_) {
-        if (const int code = runScriptSlice(); code >= 0) return code;
-        backend_.pumpEvents(&run_.engine());
-        last = now();
-        continue;
+        const int code = runScriptSlice();
+        if (code >= 0) return code;
+        if (code == kSliceDone) {
+          backend_.pumpEvents(&run_.engine());
+          last = now();
+          continue;
+        }
+        // No whole line on the pipe yet: the game plays a frame meanwhile.
       }
       if (framesLeft == 0) break;
       const double start = now();
@@ -82,7 +101,9 @@ class Session {
     }
     if (d.screenshot && !ended()) {
       if (!backend_.capture(run_.engine(), *d.screenshot)) {
-        std::cerr << "railhaven: could not write the screenshot " << d.screenshot->string() << "\n";
+        const std::string why = lastLoggedError(run_.engine());
+        std::cerr << "railhaven: could not write the screenshot " << d.screenshot->string()
+                  << (why.empty() ? "" : ": " + why) << "\n";
         return 1;
       }
     }
@@ -90,29 +111,50 @@ class Session {
   }
 
  private:
+  static constexpr int kSliceDone = -1;  // commands ran; pump the window before the next
+  static constexpr int kNoLineYet = -2;  // standard input has nothing whole yet
+
   bool ended() const { return backend_.closeRequested() || automation_.finished(); }
 
   // Runs commands until one advanced time (so the window is pumped between
-  // them) or the script ends. Returns an exit code to end with, or -1.
+  // them), no line is there yet, or the script ends. Returns an exit code to
+  // end with, or kSliceDone / kNoLineYet.
   int runScriptSlice() {
     std::string line;
-    while (std::getline(*script_, line)) {
-      const std::string word = firstWord(line);
-      const std::optional<Answer> answer = automation_.execute(line);
+    for (;;) {
+      const ScriptInput::Read r = script_->next(line, false);
+      if (r == ScriptInput::Read::NotYet) return kNoLineYet;
+      if (r == ScriptInput::Read::End) break;
+      if (r == ScriptInput::Read::Failed) {
+        std::cerr << "railhaven: cannot read the commands: " << script_->error() << "\n";
+        return 2;
+      }
+      const std::string word = r == ScriptInput::Read::Line ? firstWord(line) : std::string();
+      const std::optional<Answer> answer =
+          r == ScriptInput::Read::TooLong
+              ? Answer::failure("line longer than " + std::to_string(ScriptInput::kMaxLineBytes) + " bytes; not run")
+              : automation_.execute(line);
       if (!answer) continue;
+      errno = 0;
       std::cout << answer->text() << '\n' << std::flush;
+      if (!std::cout) {
+        std::cerr << "railhaven: cannot write the answers" << (errno ? std::string(": ") + std::strerror(errno) : "")
+                  << "\n";
+        return 1;
+      }
       if (!answer->ok && strict_) return 1;
       if (ended()) return 0;
-      if (word == "step" || word == "frames" || word == "load" || word == "restart") return -1;
+      if (word == "step" || word == "frames" || word == "load" || word == "restart") return kSliceDone;
     }
     script_ = nullptr;
-    return -1;
+    automation_.watch(nullptr);
+    return kSliceDone;
   }
 
   AppRun& run_;
   DesktopBackend& backend_;
   Automation automation_;
-  std::istream* script_;
+  ScriptInput* script_;
   bool strict_;
 };
 
@@ -185,14 +227,19 @@ RunPartFactory desktopRunPart(DesktopBackend& backend) {
 }
 
 int runDesktop(CommandLine& line, const DesktopCommandLine& desktop) {
-  std::ifstream scriptFile;
+  std::unique_ptr<ScriptInput> script;
+  std::string error;
   if (line.script) {
-    scriptFile.open(*line.script);
-    if (!scriptFile) {
-      std::cerr << "railhaven: cannot open script " << line.script->string() << "\n";
+    script = ScriptInput::open(*line.script, error);
+    if (!script) {
+      std::cerr << "railhaven: " << error << "\n";
       return 2;
     }
+  } else if (!isatty(STDIN_FILENO)) {
+    // Piped or redirected commands drive the window too; a terminal is left to the player.
+    script = std::make_unique<ScriptInput>(STDIN_FILENO);
   }
+  std::signal(SIGPIPE, SIG_IGN);
   DesktopOptions options;
   options.window.width = desktop.width;
   options.window.height = desktop.height;
@@ -204,7 +251,6 @@ int runDesktop(CommandLine& line, const DesktopCommandLine& desktop) {
     std::cerr << "railhaven: " << e.what() << "\n";
     return 1;
   }
-  std::string error;
   std::unique_ptr<DesktopBackend> backend = DesktopBackend::open(options, error);
   if (!backend) {
     std::cerr << "railhaven: " << error << "\n";
@@ -219,7 +265,7 @@ int runDesktop(CommandLine& line, const DesktopCommandLine& desktop) {
       std::cerr << "railhaven: " << run.startError() << "\n";
       return 1;
     }
-    Session session(run, *backend, line.script ? &scriptFile : nullptr, line.strict);
+    Session session(run, *backend, script.get(), line.strict);
     code = session.play(desktop);
   }
   if (desktop.stats) {

@@ -1,12 +1,16 @@
 // railhaven: the game. Without --headless it opens the window (when the
 // desktop backend is built); with it, it answers automation commands.
-#include <fstream>
+#include <unistd.h>
+
+#include <csignal>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "app/app_run.h"
 #include "app/automation.h"
 #include "app/command_line.h"
+#include "app/script_input.h"
 #ifdef RH_HAVE_DESKTOP
 #include "app/desktop_main.h"
 #endif
@@ -47,17 +51,24 @@ int main(int argc, char** argv) {
     }
   }
 #else
-  if (!line.headless) std::cerr << "no desktop window in this build yet; running headless on the start scene\n";
+  if (!line.headless)
+    std::cerr << "this build has no desktop window (SDL2 or OpenGL was missing when it was built); running headless "
+                 "on the start scene\n";
 #endif
 
-  std::ifstream scriptFile;
+  std::unique_ptr<rh::ScriptInput> input;
   if (line.script) {
-    scriptFile.open(*line.script);
-    if (!scriptFile) {
-      std::cerr << "railhaven: cannot open script " << line.script->string() << "\n";
+    input = rh::ScriptInput::open(*line.script, error);
+    if (!input) {
+      std::cerr << "railhaven: " << error << "\n";
       return 2;
     }
+  } else {
+    input = std::make_unique<rh::ScriptInput>(STDIN_FILENO);
   }
+  // A closed pipe on standard output is reported like a full disk, not by a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  rh::installInterruptHandler();
 
   try {
     rh::AppRun run(line.run);
@@ -66,7 +77,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     rh::Automation automation(run);
-    return automation.runScript(line.script ? scriptFile : std::cin, std::cout, line.strict);
+    const rh::ScriptEnd end = automation.runScript(*input, std::cout, line.strict);
+    if (!end.message.empty()) std::cerr << "railhaven: " << end.message << "\n";
+    return end.exitCode;
   } catch (const std::exception& e) {
     std::cerr << "railhaven: " << e.what() << "\n";
     return 1;

@@ -1,5 +1,7 @@
 #include "app/register_types.h"
 
+#include "app/timer_probe.h"
+
 #include "platform/anim/anim_types.h"
 #include "platform/audio/audio_types.h"
 #include "platform/data/binding.h"
@@ -23,6 +25,8 @@ void registerAllTypes() {
   registerRenderTypes(r);
   registerTweenTypes(r);
   registerUiTypes(r);
+  // Scripted timing checks need a delayed call the executable knows.
+  registerType<TimerProbe>(r);
 }
 
 }  // namespace rh

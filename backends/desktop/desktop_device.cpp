@@ -1,10 +1,14 @@
 #include "backends/desktop/desktop_device.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -13,6 +17,10 @@ namespace rh {
 namespace {
 
 constexpr int kRumbleMilliseconds = 250;
+// Exit codes of the middle process of openUrl (an opener's own codes are below them).
+constexpr int kExecFailed = 125;
+constexpr int kForkFailed = 126;
+constexpr int kKilled = 127;
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -74,29 +82,68 @@ LocalDateTime DesktopDevice::localDateTime() const {
 }
 
 bool DesktopDevice::openUrl(std::string url) {
+  auto log = [this](const std::string& line) {
+    if (hooks_.log) hooks_.log(line);
+  };
   if (!isSafeUrl(url)) {
-    if (hooks_.log) hooks_.log("openUrl refused an unsafe link: " + url);
+    log("openUrl refused an unsafe link: " + url);
+    return false;
+  }
+  // The opener's exec error comes back through this pipe; it closes by
+  // itself when exec succeeds.
+  int errPipe[2];
+  if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    log("openUrl: cannot make a pipe: " + std::string(std::strerror(errno)));
     return false;
   }
   // The link goes to the opener as one argv entry, never through a shell.
-  // Forking twice leaves the opener to init, so no zombie waits on us.
+  // Forking twice leaves the opener to init, so no zombie waits on us. The
+  // middle process waits a short while for the opener: a missing one or one
+  // that fails at once is reported; one still running then (a browser started
+  // in the foreground) counts as opened.
+  const char* argv[] = {config_.linkOpener.c_str(), url.c_str(), nullptr};
+  const int waitMs = config_.openerWaitMs;
   const pid_t child = fork();
   if (child < 0) {
-    if (hooks_.log) hooks_.log("openUrl: fork failed");
+    close(errPipe[0]);
+    close(errPipe[1]);
+    log("openUrl: fork failed: " + std::string(std::strerror(errno)));
     return false;
   }
   if (child == 0) {
-    const pid_t grandchild = fork();
-    if (grandchild == 0) {
-      const char* argv[] = {config_.linkOpener.c_str(), url.c_str(), nullptr};
+    const pid_t opener = fork();
+    if (opener == 0) {
       execvp(argv[0], const_cast<char* const*>(argv));
-      _exit(127);
+      const int err = errno;
+      (void)!write(errPipe[1], &err, sizeof err);
+      _exit(kExecFailed);
     }
-    _exit(grandchild > 0 ? 0 : 1);
+    close(errPipe[1]);
+    if (opener < 0) _exit(kForkFailed);
+    int status = 0;
+    for (int waited = 0; waited < waitMs; waited += 10) {
+      if (waitpid(opener, &status, WNOHANG) == opener)
+        _exit(WIFEXITED(status) ? std::min(WEXITSTATUS(status), kExecFailed - 1) : kKilled);
+      const timespec tick{0, 10'000'000};
+      nanosleep(&tick, nullptr);
+    }
+    _exit(0);
   }
+  close(errPipe[1]);
   int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int execErr = 0;
+  const bool execFailed = read(errPipe[0], &execErr, sizeof execErr) == ssize_t(sizeof execErr);
+  close(errPipe[0]);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : kKilled;
+  if (code == 0) return true;
+  const std::string opener = "the link opener '" + config_.linkOpener + "'";
+  if (execFailed) log("openUrl: " + opener + " could not be started: " + std::strerror(execErr));
+  else if (code == kForkFailed) log("openUrl: " + opener + " could not be started: fork failed");
+  else if (code == kKilled) log("openUrl: " + opener + " was killed");
+  else log("openUrl: " + opener + " failed with exit code " + std::to_string(code));
+  return false;
 }
 
 void DesktopDevice::setScreenSleep(bool allowed) {

@@ -1,6 +1,7 @@
 #pragma once
 // The device of the desktop build: gamepad rumble for vibration, a spinner
-// overlay for the activity indicator, links opened with xdg-open, the real
+// overlay for the activity indicator, links opened with xdg-open (a missing
+// or failing opener is logged and answered false), the real
 // local clock, screen-saver control and screenshots of the rendered frame.
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@ namespace rh {
 struct DesktopDeviceConfig {
   std::filesystem::path dataFolder;
   std::string linkOpener = "xdg-open";  // program given the link as its only argument
+  int openerWaitMs = 1500;              // how long openUrl waits to see the opener fail
   std::string language;                 // empty: the system's preferred locale
 };
 

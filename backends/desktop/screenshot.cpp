@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace rh {
@@ -44,10 +45,32 @@ bool writePng(const std::filesystem::path& file, const RgbaImage& image, std::st
     error = "cannot write " + file.string() + ": folder " + file.parent_path().string() + " does not exist";
     return false;
   }
-  errno = 0;
-  if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
-    error = "cannot write " + file.string() + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+  // Encoded in memory and written here, since the library's own file writer
+  // checks neither the write nor the close: a full disk would leave an empty
+  // file behind a success.
+  std::vector<unsigned char> png;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+    error = "cannot write " + file.string() + ": the image could not be encoded";
     return false;
+  }
+  auto fail = [&](int err) {
+    error = "cannot write " + file.string() + ": " + std::strerror(err);
+    return false;
+  };
+  std::FILE* f = std::fopen(file.string().c_str(), "wb");
+  if (!f) return fail(errno);
+  errno = 0;
+  int err = std::fwrite(png.data(), 1, png.size(), f) == png.size() ? 0 : (errno ? errno : EIO);
+  if (std::fflush(f) != 0 && !err) err = errno ? errno : EIO;
+  if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
+  if (err) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(file, ignored)) std::filesystem::remove(file, ignored);
+    return fail(err);
   }
   return true;
 }

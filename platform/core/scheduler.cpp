@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_info.h"
 
 namespace rh {
 
@@ -160,6 +161,37 @@ void Scheduler::runDueCalls() {
     World::CallbackGuard guard(engine_.world());
     op->call(*target, Json(), nullptr);
   }
+}
+
+std::vector<Scheduler::PendingCall> Scheduler::listPendingCalls(const GameObject* object) const {
+  std::vector<std::pair<uint64_t, PendingCall>> found;
+  for (const Call& c : calls_) {
+    const Component* target = c.live ? c.target.get() : nullptr;
+    if (!target || (object && &target->gameObject() != object)) continue;
+    found.push_back({c.seq, PendingCall{target, c.op, c.due, c.period}});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.second.due < b.second.due || (a.second.due == b.second.due && a.first < b.first);
+  });
+  std::vector<PendingCall> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+std::vector<Scheduler::PendingRoutine> Scheduler::listRoutines(const GameObject* object) const {
+  std::vector<std::pair<uint64_t, PendingRoutine>> found;
+  for (const Slot& s : slots_) {
+    const Component* host = s.live && s.parent == 0 && !s.stopRequested ? s.host.get() : nullptr;
+    if (!host || (object && &host->gameObject() != object)) continue;
+    const Slot* inner = &s;
+    while (inner->child && slots_[inner->child].live) inner = &slots_[inner->child];
+    const bool timed = inner->kind == WaitKind::Seconds || inner->kind == WaitKind::RealSeconds;
+    found.push_back({s.seq, PendingRoutine{host, inner->kind, timed ? inner->wake : 0}});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<PendingRoutine> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
 }
 
 // ---- routines ----

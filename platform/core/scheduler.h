@@ -44,6 +44,24 @@ class Scheduler {
   bool isRunning(RoutineHandle h) const;
   size_t runningRoutines() const { return liveRoutines_; }
 
+  // Inspection (the automation `pending` command): what waits on `object`'s
+  // components, or on every object when it is null. Calls in due order;
+  // routines (started ones, not their nested children) in start order, with
+  // the wait of the innermost routine they are running.
+  struct PendingCall {
+    const Component* target = nullptr;
+    const OpInfo* op = nullptr;
+    double due = 0;    // scaled time (Clock::time) it fires at
+    float period = 0;  // > 0 for repeating calls
+  };
+  struct PendingRoutine {
+    const Component* host = nullptr;
+    WaitKind wait = WaitKind::None;
+    double wake = 0;  // Seconds: scaled time; RealSeconds: real time; else 0
+  };
+  std::vector<PendingCall> listPendingCalls(const GameObject* object = nullptr) const;
+  std::vector<PendingRoutine> listRoutines(const GameObject* object = nullptr) const;
+
  private:
   friend class SchedulerInternal;
   friend struct Routine::promise_type;

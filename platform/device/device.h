@@ -33,7 +33,9 @@ class Device {
   // "Android", "Desktop", ...
   virtual std::string platformName() const = 0;
   virtual LocalDateTime localDateTime() const = 0;
-  // Opens the link in the browser if isSafeUrl accepts it; returns whether it was accepted.
+  // Opens the link in the browser if isSafeUrl accepts it. False when it was
+  // refused or the device could not hand it on (no opener, the opener
+  // failed), so the caller can tell the player; the reason is logged.
   virtual bool openUrl(std::string url) = 0;
   // Asks the application to end after the current frame.
   virtual void quit() = 0;

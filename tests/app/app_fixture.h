@@ -1,7 +1,8 @@
 #pragma once
 // A run on a temporary data folder and a temporary assets folder holding a
 // small build list and one sound: "Probe" at index 0 (a probe object with a child and a
-// plain object), "Spare" at index 3 and "Broken" at index 5 (a scene whose
+// plain object), "Spare" at index 3, "Timers" at index 4 (a TimerProbe, which
+// the executable itself registers) and "Broken" at index 5 (a scene whose
 // field value is of the wrong type).
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ struct AppProbe : Behaviour {
 
   void onFrame() override {
     ++Frames;
-    HeldW = engine().input().getKey("w");
+    HeldW = engine().input().getKey("W");
   }
   void Bump() { ++Count; }
   void Add(int n) { Count += n; }
@@ -61,6 +62,13 @@ inline constexpr const char* kProbeScene = R"({"objects": [
 ]})";
 
 inline constexpr const char* kSpareScene = R"({"objects": [{"name": "SpareRoot"}]})";
+
+// A 3 s delayed call that repeats every 3 s once started, on a child of a
+// parent whose scale a test may set to 0.
+inline constexpr const char* kTimerScene = R"({"objects": [
+  {"name": "Clock", "children": [
+     {"name": "Timer", "components": [{"type": "TimerProbe", "fields": {"Delay": 3, "Period": 3}}]}]}
+]})";
 
 inline constexpr const char* kBrokenScene = R"({"objects": [
   {"name": "Bad", "components": [{"type": "AppProbe", "fields": {"Count": "many"}}]}
@@ -92,7 +100,10 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     registerTestTypes();
-    writeAssets(assetsDir.path(), {{0, "Probe", kProbeScene}, {3, "Spare", kSpareScene}, {5, "Broken", kBrokenScene}});
+    writeAssets(assetsDir.path(), {{0, "Probe", kProbeScene},
+                                   {3, "Spare", kSpareScene},
+                                   {4, "Timers", kTimerScene},
+                                   {5, "Broken", kBrokenScene}});
   }
 
   AppRunOptions options() const {

@@ -1,5 +1,12 @@
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/script_input.h"
 #include "app_fixture.h"
 #include "backends/headless/headless_device.h"
 #include "platform/input/input.h"
@@ -14,6 +21,16 @@ struct Case {
   const char* line;
   const char* fragment;  // expected inside the answer line
 };
+
+// Runs `text` as a script file through runScript.
+ScriptEnd runText(Automation& automation, TempDir& dir, const std::string& text, std::ostream& out, bool strict) {
+  const std::filesystem::path file = dir.path() / "script.txt";
+  writeBytes(file, text);
+  std::string error;
+  std::unique_ptr<ScriptInput> in = ScriptInput::open(file, error);
+  EXPECT_TRUE(in) << error;
+  return in ? automation.runScript(*in, out, strict) : ScriptEnd{-1, error};
+}
 
 // Every case leaves the run as it found it, so one run serves the table.
 TEST_F(AppTest, AnswersEachCommandLine) {
@@ -37,13 +54,16 @@ TEST_F(AppTest, AnswersEachCommandLine) {
       {"pref get NeverSet", R"("value":0)"},
       {"   # an indented comment is no command either", "no answer"},
       // command errors
-      {"fly away", R"({"ok":false,"error":"unknown command 'fly'"})"},
+      {"fly away", R"x({"ok":false,"error":"unknown command 'fly' (help lists the commands)"})x"},
       {"scene now", "unexpected 'now' at the end of the command"},
       {"step abc", "bad number 'abc'"},
       {"step 1x", "bad number '1x'"},
       {"step nan", "bad number 'nan'"},
       {"step -1", "step needs 0 or more seconds"},
       {"step 1e9", "more than 10000000 frames"},
+      // Frame counts past the integer range once wrapped round to 0 frames answered as success.
+      {"step 1e300", "step of 1e+300 s would run more than 10000000 frames"},
+      {"step 1e19", "more than 10000000 frames"},
       {"step", "missing seconds (usage: step <seconds>)"},
       {"frames 1.5", "bad whole number '1.5'"},
       {"frames -2", "out of range 0 to 10000000"},
@@ -65,7 +85,12 @@ TEST_F(AppTest, AnswersEachCommandLine) {
       {"call Root AppProbe Add \"x\"", "operation 'Add' takes a int, got string"},
       {"call Root AppProbe Add", "operation 'Add' takes a int, got none"},
       {"call Root AppProbe Bump 5", "operation 'Bump' takes no argument, got number"},
-      {"call Root AppProbe Add {", "bad JSON '{'"},
+      {"call Root AppProbe Add {", "bad JSON '{': the value ends too early at column 2"},
+      {"set Root AppProbe.Count 1e400", "bad JSON '1e400': number out of range at column 1"},
+      {"set Root AppProbe.Count [1, 2", "bad JSON '[1, 2': the value ends too early"},
+      {"set Root AppProbe.Count 1 2", "bad JSON '1 2': syntax error: unexpected text after the document at column 3"},
+      {"set Root AppProbe.Label \"\\ud800\"", "invalid string: a high surrogate without a low one at column 8"},
+      {"set Root AppProbe.Count {\"a\": 1, \"a\": 2}", "duplicate key 'a'"},
       {"call Root AppProbe Aim \"Nowhere\"", "no object at path 'Nowhere'"},
       {"set Root AppProbe.Count \"five\"", "field 'Count': expected an integer, got string"},
       {"set Root AppProbe.Count 2.5", "field 'Count': expected an integer, got a fraction"},
@@ -74,7 +99,7 @@ TEST_F(AppTest, AnswersEachCommandLine) {
       {"set Root Transform.position [1, 2]", "expected a list of 3 numbers"},
       {"set Root AppProbe.Count", "missing JSON value"},
       {"set Root AppProbe.Clip \"siren\"", "field 'Clip': missing clip 'siren'"},
-      {"set Root AppProbe.Count nope", "bad JSON 'nope'"},
+      {"set Root AppProbe.Count nope", "bad JSON 'nope': expected a value (number, string, list, object, true, false or null)"},
       // stored settings
       {"pref get K bogus", "unknown value type 'bogus'; expected int, float or string"},
       {"pref set K int 1.5", "bad whole number '1.5'"},
@@ -86,9 +111,16 @@ TEST_F(AppTest, AnswersEachCommandLine) {
       {"pref", "missing get, set, has or save"},
       {"key sideways w", "expected down or up, got 'sideways'"},
       {"key down", "missing key name"},
+      {"key down space", "unknown key 'space'; did you mean 'Space'?"},
+      {"key down w", "unknown key 'w'; did you mean 'W'?"},
+      {"key up gamepad a", "unexpected 'a' at the end"},
+      {"key up \"gamepad a\"", "did you mean 'Gamepad A'?"},
+      {"key down Warp", "unknown key 'Warp' (names are case-sensitive"},
+      {"key down F13", "unknown key 'F13'"},
+      {"key down F01", "unknown key 'F01'"},
       // scenes
-      {"load Nowhere", "scene 'Nowhere' is not in the build list"},
-      {"load 7", "scene '7' is not in the build list"},
+      {"load Nowhere", "scene 'Nowhere' is not in the build list (0 Probe, 3 Spare, 4 Timers, 5 Broken)"},
+      {"load 7", "scene '7' is not in the build list (0 Probe"},
       {"load Broken", "scene 'Broken' did not load: "},
       {"load Broken", "Bad: AppProbe.Count"},
       // layers this build does not have
@@ -99,16 +131,31 @@ TEST_F(AppTest, AnswersEachCommandLine) {
       {"value Root 0.5", "Root has no Slider or Scrollbar"},
       {"text Root hello", "Root has no InputField"},
       {"select Root 1", "Root has no Dropdown"},
-      {"ads {\"fill\": 1}", "simulated ads need the SDK layer, which is not in this build yet"},
       {"ads {", "bad JSON '{'"},
       {"screenshot shot.png", "no renderer in headless mode"},
+      // time scale, pending calls, the object tree
+      {"timescale", R"({"ok":true,"value":1.0})"},
+      {"timescale -1", "time scale must be from 0 to 100, got '-1'"},
+      {"timescale 100.5", "time scale must be from 0 to 100, got '100.5'"},
+      {"timescale 1e400", "bad number '1e400'"},
+      {"timescale inf", "bad number 'inf'"},
+      {"timescale nan", "bad number 'nan'"},
+      {"timescale 1 2", "unexpected '2' at the end"},
+      {"pending Nowhere", "no object at path 'Nowhere'"},
+      {"pending", R"({"ok":true,"value":{"calls":[],"routines":[]}})"},
+      {"tree Nowhere", "no object at path 'Nowhere'"},
+      {"tree / -1", "out of range 0 to"},
+      {"tree Root 1 2", "unexpected '2' at the end"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const std::optional<Answer> a = automation->execute(c.line);
     const std::string text = a ? a->text() : "no answer";
     EXPECT_NE(text.find(c.fragment), std::string::npos) << text;
+    EXPECT_EQ(text.find("json.exception"), std::string::npos) << "the JSON library's own wording: " << text;
   }
+  // The refused time scales left it alone.
+  EXPECT_EQ(value("timescale"), 1.0);
   // The failed load left the running scene alone.
   EXPECT_EQ(value("scene")["name"], "Probe");
   EXPECT_TRUE(value("exists Root"));
@@ -188,11 +235,11 @@ TEST_F(AppTest, TimeScaleZeroStillRunsFrames) {
 
 TEST_F(AppTest, KeysApplyAtTheNextFrame) {
   start();
-  EXPECT_TRUE(exec("key down w").ok);
-  EXPECT_FALSE(run->input().getKey("w"));
+  EXPECT_TRUE(exec("key down W").ok);
+  EXPECT_FALSE(run->input().getKey("W"));
   EXPECT_EQ(value("frames 1"), 1);
   EXPECT_EQ(value("get Root AppProbe.HeldW"), true);
-  EXPECT_TRUE(exec("key up w").ok);
+  EXPECT_TRUE(exec("key up W").ok);
   EXPECT_EQ(value("frames 1"), 1);
   EXPECT_EQ(value("get Root AppProbe.HeldW"), false);
 }
@@ -360,20 +407,87 @@ TEST_F(AppTest, ScriptStopsAtQuitOrAtTheFirstFailureWhenStrict) {
   const ScriptCase cases[] = {
       {"# setup\n\npref set A int 1\npref get A\nquit\npref get A\n", false, 0,
        "{\"ok\":true}\n{\"ok\":true,\"value\":1}\n{\"ok\":true}\n"},
-      {"bogus\nframes 2\n", false, 0, "{\"ok\":false,\"error\":\"unknown command 'bogus'\"}\n{\"ok\":true,\"value\":2}\n"},
-      {"frames 1\nbogus\nframes 2\n", true, 1, "{\"ok\":true,\"value\":1}\n{\"ok\":false,\"error\":\"unknown command 'bogus'\"}\n"},
+      {"bogus\nframes 2\n", false, 0, "{\"ok\":false,\"error\":\"unknown command 'bogus' (help lists the commands)\"}\n{\"ok\":true,\"value\":2}\n"},
+      {"frames 1\nbogus\nframes 2\n", true, 1, "{\"ok\":true,\"value\":1}\n{\"ok\":false,\"error\":\"unknown command 'bogus' (help lists the commands)\"}\n"},
       {"frames 1\r\nframes 1\r\n", true, 0, "{\"ok\":true,\"value\":1}\n{\"ok\":true,\"value\":1}\n"},
       // Game code asking the device to quit ends the script after that command.
       {"call Root AppProbe Quit\nframes 5\n", false, 0, "{\"ok\":true}\n"},
   };
+  TempDir dir("app-script");
   for (const ScriptCase& c : cases) {
     SCOPED_TRACE(c.script);
     start();
-    std::istringstream in(c.script);
     std::ostringstream out;
-    EXPECT_EQ(automation->runScript(in, out, c.strict), c.exitCode);
+    EXPECT_EQ(runText(*automation, dir, c.script, out, c.strict).exitCode, c.exitCode);
     EXPECT_EQ(out.str(), c.output);
   }
+}
+
+TEST_F(AppTest, AnOverlongLineIsAnsweredAndSkipped) {
+  start();
+  TempDir dir("app-script");
+  std::ostringstream out;
+  const std::string huge = "set Root AppProbe.Label \"" + std::string(ScriptInput::kMaxLineBytes, 'x') + "\"";
+  const ScriptEnd end = runText(*automation, dir, huge + "\nframes 1\n" + huge, out, false);
+  EXPECT_EQ(end.exitCode, 0);
+  const std::string tooLong = R"({"ok":false,"error":"line longer than )" + std::to_string(ScriptInput::kMaxLineBytes) +
+                              R"( bytes; not run"})" + "\n";
+  EXPECT_EQ(out.str(), tooLong + "{\"ok\":true,\"value\":1}\n" + tooLong);
+  EXPECT_EQ(value("get Root AppProbe.Label"), "start");
+}
+
+// Answers nobody can read must end the run, not let it go on in silence.
+TEST_F(AppTest, AnswersThatCannotBeWrittenEndTheRunWithExitCode1) {
+  start();
+  TempDir dir("app-script");
+  std::ostream lost(nullptr);
+  const ScriptEnd end = runText(*automation, dir, "frames 1\nframes 1\n", lost, false);
+  EXPECT_EQ(end.exitCode, 1);
+  EXPECT_NE(end.message.find("cannot write the answers"), std::string::npos) << end.message;
+  EXPECT_EQ(value("time")["frame"], 1) << "the run stopped after the first lost answer";
+}
+
+// A `quit` sent while a long `frames` runs stops it; one that was in the
+// input from the start waits its turn.
+TEST_F(AppTest, QuitArrivingDuringLongFramesStopsThem) {
+  start();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "frames 200\nquit\n", 17), 17);
+  close(fds[1]);
+  {
+    ScriptInput in(fds[0]);
+    std::ostringstream out;
+    EXPECT_EQ(automation->runScript(in, out, false).exitCode, 0);
+    EXPECT_EQ(out.str(), "{\"ok\":true,\"value\":200}\n{\"ok\":true}\n");
+  }
+  close(fds[0]);
+
+  start();
+  ASSERT_EQ(pipe(fds), 0);
+  std::thread sender([w = fds[1]] {
+    const std::string first = "frames 10000000\n";
+    (void)!write(w, first.data(), first.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    (void)!write(w, "quit\n", 5);
+    close(w);
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  ScriptInput in(fds[0]);
+  std::ostringstream out;
+  EXPECT_EQ(automation->runScript(in, out, false).exitCode, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  sender.join();
+  close(fds[0]);
+  std::istringstream lines(out.str());
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  const Json answer = Json::parse(first);
+  EXPECT_GT(answer["value"].get<int64_t>(), 0);
+  EXPECT_LT(answer["value"].get<int64_t>(), 10000000);
+  EXPECT_EQ(second, "{\"ok\":true}");
+  EXPECT_LT(seconds, 5.0);
 }
 
 TEST_F(AppTest, QuitDuringStepStopsTheFrames) {
@@ -381,6 +495,116 @@ TEST_F(AppTest, QuitDuringStepStopsTheFrames) {
   EXPECT_TRUE(exec("call Root AppProbe Quit").ok);
   EXPECT_TRUE(automation->finished());
   EXPECT_EQ(value("step 1"), 0);
+}
+
+TEST_F(AppTest, TimeScaleIsReadAndSet) {
+  start();
+  EXPECT_TRUE(exec("timescale 0.5").ok);
+  EXPECT_EQ(value("timescale"), 0.5);
+  EXPECT_EQ(value("time")["timeScale"], 0.5);
+  EXPECT_EQ(value("step 1"), 60);
+  EXPECT_NEAR(value("time")["time"].get<double>(), 0.5, 1e-5);
+  EXPECT_TRUE(exec("timescale 100").ok);
+  EXPECT_EQ(value("timescale"), 100.0);
+  EXPECT_TRUE(exec("timescale 0").ok);
+  EXPECT_FALSE(exec("timescale 101").ok);
+  EXPECT_EQ(value("timescale"), 0.0) << "a refused value changes nothing";
+  EXPECT_EQ(value("step 1"), 60);
+  EXPECT_NEAR(value("time")["time"].get<double>(), 0.5, 1e-5);
+}
+
+TEST_F(AppTest, PendingListsDelayedCallsAndRoutines) {
+  start();
+  EXPECT_TRUE(exec("load Timers").ok);
+  EXPECT_EQ(value("pending Clock/Timer"), Json::parse(R"({"calls":[],"routines":[]})"));
+  EXPECT_TRUE(exec("call Clock/Timer TimerProbe Start").ok);
+  EXPECT_EQ(value("pending Clock/Timer"), Json::parse(R"({"calls":[{"object":"Clock/Timer","component":"TimerProbe",
+      "operation":"Ring","in":3.0,"time":"scaled","repeat":3.0}],"routines":[]})"));
+  EXPECT_EQ(value("step 1"), 60);
+  EXPECT_TRUE(exec("set Clock/Timer TimerProbe.Delay 2").ok);
+  EXPECT_TRUE(exec("call Clock/Timer TimerProbe Wait").ok);
+  const Json both = value("pending");
+  ASSERT_EQ(both["calls"].size(), 1u);
+  EXPECT_NEAR(both["calls"][0]["in"].get<double>(), 2.0, 1e-4);
+  ASSERT_EQ(both["routines"].size(), 1u) << both.dump();
+  EXPECT_EQ(both["routines"][0]["wait"], "realSeconds");
+  EXPECT_EQ(both["routines"][0]["time"], "real");
+  EXPECT_NEAR(both["routines"][0]["in"].get<double>(), 2.0, 1e-4);
+  // Only the object's own components: the parent has nothing pending.
+  EXPECT_EQ(value("pending Clock"), Json::parse(R"({"calls":[],"routines":[]})"));
+
+  // At time scale 0 the delayed call's time stands; the real-time wait ends.
+  EXPECT_TRUE(exec("timescale 0").ok);
+  EXPECT_EQ(value("step 2.5"), 150);
+  const Json frozen = value("pending Clock/Timer");
+  EXPECT_NEAR(frozen["calls"][0]["in"].get<double>(), 2.0, 1e-4);
+  EXPECT_EQ(frozen["routines"], Json::array());
+  EXPECT_EQ(value("get Clock/Timer TimerProbe.Rings"), 1);
+  EXPECT_TRUE(exec("call Clock/Timer TimerProbe Stop").ok);
+  EXPECT_EQ(value("pending"), Json::parse(R"({"calls":[],"routines":[]})"));
+}
+
+TEST_F(AppTest, TreeListsObjectsWithTheirActiveStateAndComponents) {
+  start();
+  const Json root = Json::parse(R"({"path":"Root","active":true,"activeInHierarchy":true,"components":["AppProbe"]})");
+  const Json child =
+      Json::parse(R"({"path":"Root/My Child","active":false,"activeInHierarchy":false,"components":[]})");
+  const Json other = Json::parse(R"({"path":"Other","active":true,"activeInHierarchy":true,"components":[]})");
+  EXPECT_EQ(value("tree"), Json::array({root, child, other}));
+  EXPECT_EQ(value("tree / 0"), Json::array({root, other}));
+  EXPECT_EQ(value("tree Root 0"), Json::array({root}));
+  EXPECT_EQ(value("tree Root"), Json::array({root, child}));
+  run->engine().world().findPath("Root")->getComponent<AppProbe>()->setEnabled(false);
+  EXPECT_EQ(value("tree Root 0")[0]["components"], Json::array({"AppProbe (disabled)"}));
+}
+
+TEST_F(AppTest, HelpNamesEveryCommandOnALineOfItsOwn) {
+  start();
+  const Json lines = value("help");
+  ASSERT_TRUE(lines.is_array());
+  std::set<std::string> names;
+  for (const Json& l : lines) {
+    const std::string text = l.get<std::string>();
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    names.insert(text.substr(0, text.find_first_of(" :")));
+  }
+  EXPECT_EQ(names.size(), lines.size()) << "one line per command";
+  for (const std::string& name : names) {
+    if (name == "quit" || name == "restart") continue;
+    EXPECT_EQ(exec(name).text().find("unknown command"), std::string::npos) << name;
+  }
+  for (const char* needed : {"help", "timescale", "pending", "tree", "step", "pref", "key", "click"})
+    EXPECT_TRUE(names.count(needed)) << needed;
+}
+
+// The engine may refuse a value (logging why) or take it and end up with a
+// non-finite pose; `set` once answered ok to both.
+TEST_F(AppTest, SetAnswersWhatTheEngineRefused) {
+  start();
+  EXPECT_TRUE(exec("load Timers").ok);
+  EXPECT_TRUE(exec("set Clock Transform.localScale [0, 0, 0]").ok);
+  const Answer underZeroScale = exec("set Clock/Timer Transform.position [1, 2, 3]");
+  EXPECT_FALSE(underZeroScale.ok);
+  EXPECT_NE(underZeroScale.error.find("field 'position' refused the value"), std::string::npos) << underZeroScale.error;
+  EXPECT_EQ(value("get Clock/Timer Transform.localPosition"), Json::parse("[0.0, 0.0, 0.0]"));
+
+  const Answer hugeRotation = exec("set Clock/Timer Transform.localRotation [3e38, 3e38, 3e38, 3e38]");
+  EXPECT_FALSE(hugeRotation.ok);
+  EXPECT_NE(hugeRotation.error.find("refused the value"), std::string::npos) << hugeRotation.error;
+  EXPECT_EQ(value("get Clock/Timer Transform.localRotation"), Json::parse("[0.0, 0.0, 0.0, 1.0]"));
+}
+
+// A command's JSON argument goes through the scene loader's reader: deep
+// nesting is refused at its depth cap, not built in memory first.
+TEST_F(AppTest, JsonArgumentsHaveTheLoadersCaps) {
+  start();
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  const Answer a = exec("set Root Transform.localPosition " + deep);
+  EXPECT_FALSE(a.ok);
+  EXPECT_NE(a.error.find("nesting deeper than 64 levels"), std::string::npos) << a.error;
+  EXPECT_LT(a.error.size(), 200u) << "the answer quotes the start of the value only";
+  const std::string sixtyFour = std::string(63, '[') + "1" + std::string(63, ']');
+  EXPECT_NE(exec("set Root AppProbe.Count " + sixtyFour).error.find("expected an integer"), std::string::npos);
 }
 
 }  // namespace
