@@ -104,6 +104,7 @@ struct FileDesc {
   std::vector<ObjectDesc> roots;
   size_t objectCount = 0;
   int prefabDepth = 0;  // levels of prefabs inside this file, 0 = none
+  bool worldPoses = false;  // sets a world-space Transform field somewhere, prefabs included
   FileLayout layout;
 };
 
@@ -122,6 +123,14 @@ std::string labelFor(const fs::path& file, const fs::path& assetsDir) {
     }
   }
   return file.generic_string();
+}
+
+// World-space Transform fields read the parent's pose as built so far (and
+// are refused under a zero-scale parent); local ones depend on nothing else.
+bool setsWorldPose(const FieldValues& transform) {
+  for (const FieldValue& f : transform)
+    if (*f.name == "position" || *f.name == "rotation" || *f.name == "eulerAngles") return true;
+  return false;
 }
 
 std::string fieldList(const TypeInfo& type) {
@@ -436,6 +445,7 @@ class Parser {
       spec.targetPath = spec.path.empty() ? path : path + "/" + spec.path;
       if (!fieldNames(f, spec.targetPath, *spec.type, *fields, spec.fields)) return false;
       if (!overrideTarget(f, path, instance.name, *instance.prefab, spec)) return false;
+      if (spec.type == transform_) f.spec.worldPoses = f.spec.worldPoses || setsWorldPose(spec.fields);
       out.push_back(std::move(spec));
     }
     return true;
@@ -541,6 +551,7 @@ class Parser {
       o.prefab = prefab(f, at, *keys.prefab);
       if (!o.prefab) return false;
       if (o.name.empty()) o.name = o.prefab->roots[0].name;
+      f.spec.worldPoses = f.spec.worldPoses || o.prefab->worldPoses;
     }
     o.path = join(parentPath, o.name);
     const std::string& path = o.path;
@@ -569,6 +580,7 @@ class Parser {
       if (!transform_) return failAt(f, path, "the Transform type is not registered");
       if (!t.is_object()) return failAt(f, path, "\"transform\" must be an object");
       if (!fieldNames(f, path, *transform_, t, o.transform)) return false;
+      f.spec.worldPoses = f.spec.worldPoses || setsWorldPose(o.transform);
     }
     if (keys.components && !components(f, path, *keys.components, o.components)) return false;
     if (keys.overrides && !overrides(f, o, *keys.overrides, o.overrides)) return false;
@@ -680,6 +692,9 @@ class Build {
     const size_t nodes = file.layout.nodes.size();
     nodeComponents_.assign(nodes, {});
     objects_.assign(nodes, nullptr);
+    // Checking world-space Transform fields needs the parents' poses as the
+    // build will have them: then every node gets a bare object to hold one.
+    if (!live_ && file.worldPoses) poses_.assign(nodes, nullptr);
     Scope& scope = newScope(file, 0, "");
     for (const ObjectDesc& spec : file.roots) {
       const uint32_t node = create(spec, parent, scope);
@@ -777,7 +792,10 @@ class Build {
     return objects_[node];
   }
 
-  Transform& transformOf(uint32_t node) { return live_ ? objects_[node]->transform() : holder_->transform(); }
+  Transform& transformOf(uint32_t node) {
+    if (live_) return objects_[node]->transform();
+    return poses_.empty() ? holder_->transform() : poses_[node]->transform();
+  }
 
   bool readFields(Component& c, const TypeInfo& type, const FieldValues& fields, const Scope& scope,
                   const std::string& objectPath) {
@@ -823,7 +841,7 @@ class Build {
       Scope& inner = newScope(*spec.prefab, next_, " (in the prefab copy at " + scope.file->label + ": " + spec.path + ")");
       node = create(spec.prefab->roots[0], parent, inner);
       if (node == kNoNode) return kNoNode;
-      o = live_ ? objects_[node] : nullptr;
+      o = live_ ? objects_[node] : poses_.empty() ? nullptr : poses_[node];
       if (live_) {
         o->setName(spec.name);
         if (spec.hasTag) o->setTag(spec.tag);
@@ -841,6 +859,9 @@ class Build {
         objects_[node] = o;
         if (parent == parent_) made_.push_back(o);
         if (spec.hasTag) o->setTag(spec.tag);
+      } else if (!poses_.empty()) {
+        o = checkWorld_->create(spec.name, parent);
+        poses_[node] = o;
       }
       if (!applyTransform(node, spec.transform, scope, spec.path)) return kNoNode;
     }
@@ -910,6 +931,7 @@ class Build {
   const FileDesc* top_ = nullptr;
   uint32_t next_ = 0;
   std::vector<GameObject*> objects_;                   // by node: built objects, or stand-ins while checking
+  std::vector<GameObject*> poses_;                     // by node, while checking world-space fields
   std::vector<std::vector<Component*>> nodeComponents_;  // by node, in the layout's order
   std::vector<std::unique_ptr<Scope>> scopes_;
   std::vector<PendingFields> pending_;

@@ -294,6 +294,21 @@ TEST_F(SceneLoaderTest, PrepareBuildsNothingAndRunsNoHooks) {
   EXPECT_EQ(Probe::creates, 2);
 }
 
+TEST_F(SceneLoaderTest, WorldPosesAreCheckedUnderTheParentsTheBuildWillHave) {
+  // A world position under a zero-scale parent has no local equivalent: the
+  // checks must refuse it as the build would, before anything is built.
+  std::string err;
+  auto prepared = prepareSceneJson(engine, R"({"objects": [{"name": "Flat", "transform": {"localScale": [0, 1, 1]},
+      "children": [{"name": "A", "transform": {"position": [1, 2, 3]}}]}]})", "x.json", err, options);
+  EXPECT_EQ(prepared, nullptr);
+  EXPECT_NE(err.find("x.json: Flat/A: Transform.position: refused"), std::string::npos) << err;
+  // Under an ordinary parent the world position is the one given.
+  ASSERT_TRUE(load(R"({"objects": [{"name": "Big", "transform": {"localScale": [2, 2, 2], "localPosition": [1, 0, 0]},
+      "children": [{"name": "A", "transform": {"position": [5, 0, 0]}}]}]})", err)) << err;
+  expectNear(at("Big/A")->transform().position(), {5, 0, 0});
+  expectNear(at("Big/A")->transform().localPosition(), {2, 0, 0});
+}
+
 TEST_F(SceneLoaderTest, AnInstantiateThatFailsLeavesNothingBehind) {
   // Prepared while "green" exists; the catalog in service when building no longer has it.
   AssetCatalog withGreen;
