@@ -1,5 +1,6 @@
-// The desktop frame: one whole frame of TrackDemo (game work, scene and UI
-// drawing, buffer swap) in a 1280x720 window, timed frame by frame. Run it
+// The desktop frame: one whole frame of TrackDemo (game work, the sun's shadow
+// map, the multisampled scene, UI drawing, buffer swap) in a 1280x720 window,
+// timed frame by frame; scene_draws counts shadow-map draws too. Run it
 // under Xvfb (xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_desktop_bench)
 // or with SDL_VIDEODRIVER=offscreen. RH_BENCH_ASSETS names another assets
 // folder.
@@ -65,6 +66,7 @@ void BM_TrackDemoFrame(benchmark::State& state) {
   const double frames = double(std::max<size_t>(ms.size(), 1));
   state.counters["scene_draws"] = double(backend->sceneDrawCalls() - scene0) / frames;
   state.counters["ui_draws"] = double(backend->uiDrawCalls() - ui0) / frames;
+  state.counters["samples"] = backend->samples();  // of the multisampled scene; 0 = drawn without
 }
 BENCHMARK(BM_TrackDemoFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -167,8 +167,9 @@ void DesktopBackend::handle(const SDL_Event& e, Engine* engine) {
 }
 
 void DesktopBackend::refreshSize() {
-  drawable_ = window_->drawableSize();
-  windowSize_ = window_->windowSize();
+  const Window::Sizes s = window_->sizes();
+  drawable_ = s.drawable;
+  windowSize_ = s.window;
 }
 
 void DesktopBackend::pumpEvents(Engine* engine) {
@@ -200,12 +201,14 @@ void DesktopBackend::followSize(Engine& engine) {
   for (Camera* camera : engine.world().findAll<Camera>()) camera->aspect = float(screenSize_.x) / float(screenSize_.y);
 }
 
-void DesktopBackend::draw(Engine& engine) {
-  // The size may have changed since the input stage (a capture between
-  // frames, a resize without events): what is drawn and laid out follow it.
-  const glm::ivec2 before = drawable_;
-  refreshSize();
-  if (drawable_ != before) followSize(engine);
+void DesktopBackend::draw(Engine& engine, bool readSize) {
+  // A capture between frames may come after a size change the input stage
+  // has not seen: what is drawn and laid out follow it.
+  if (readSize) {
+    const glm::ivec2 before = drawable_;
+    refreshSize();
+    if (drawable_ != before) followSize(engine);
+  }
   const glm::ivec2 size = drawable_;
   frame_.begin(size);
   glViewport(0, 0, std::max(size.x, 1), std::max(size.y, 1));
@@ -245,13 +248,13 @@ void DesktopBackend::render(Engine& engine) {
     text_->endFrame();
     return;
   }
-  draw(engine);
+  draw(engine, /*readSize=*/false);  // the input stage of this frame read it
   window_->swap();
   text_->endFrame();
 }
 
 RgbaImage DesktopBackend::snapshot(Engine& engine) {
-  draw(engine);
+  draw(engine, /*readSize=*/true);
   const glm::ivec2 size = drawable_;
   RgbaImage image = readBackBuffer(size.x, size.y);
   // What was drawn for the capture is never shown: the next frame draws anew.

@@ -101,7 +101,7 @@ class DesktopBackend final : public EngineSystem {
  private:
   DesktopBackend() = default;
   void handle(const SDL_Event& e, Engine* engine);
-  void draw(Engine& engine);
+  void draw(Engine& engine, bool readSize);
   void drawActivityIndicator(double seconds);
   void followTextInput(Engine& engine);
   // Reads the window's sizes again (after events that may change them).

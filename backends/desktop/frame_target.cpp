@@ -66,6 +66,7 @@ bool FrameTarget::begin(glm::ivec2 size) {
     freeBuffers();
     made_ = wanted;
     samples_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return false;
   }
   if (size != size_ || made_ != wanted) {
@@ -78,7 +79,10 @@ bool FrameTarget::begin(glm::ivec2 size) {
     for (int s = wanted; s >= 2 && !fbo_; s /= 2) make(size, s);
     if (!fbo_) note_ = "no multisampling: a " + std::to_string(wanted) + "-sample frame could not be made";
   }
-  if (!fbo_) return false;
+  if (!fbo_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   active_ = true;
   return true;

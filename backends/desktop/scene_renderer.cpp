@@ -119,23 +119,21 @@ uniform vec3 uFogParams;  // start, end, density
 uniform vec3 uCameraPosition;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;             // this draw receives the sun's shadow
-uniform vec2 uShadowTexel;        // one texel of the map in its 0..1 coordinates
 uniform vec3 uCameraForward;
 uniform vec2 uShadowFade;         // view depth where the shadow starts to fade, and where it is gone
 out vec4 outColor;
 float sunLight() {
-  if (uShadows == 0) return 1.0;
-  if (vShadow.z >= 1.0) return 1.0;
-  // Four comparison lookups half a texel apart, each blending four texels:
-  // a soft 3x3 edge instead of the map's stair steps.
-  float lit = 0.0;
-  lit += textureLod(uShadowMap, vec3(vShadow.xy + vec2(-0.5, -0.5) * uShadowTexel, vShadow.z), 0.0);
-  lit += textureLod(uShadowMap, vec3(vShadow.xy + vec2(0.5, -0.5) * uShadowTexel, vShadow.z), 0.0);
-  lit += textureLod(uShadowMap, vec3(vShadow.xy + vec2(-0.5, 0.5) * uShadowTexel, vShadow.z), 0.0);
-  lit += textureLod(uShadowMap, vec3(vShadow.xy + vec2(0.5, 0.5) * uShadowTexel, vShadow.z), 0.0);
+  if (uShadows == 0 || vShadow.z >= 1.0) return 1.0;
+  // Beyond the map's reach nothing is looked up (most of a landscape's pixels).
   float depth = dot(vWorld - uCameraPosition, uCameraForward);
+  if (depth >= uShadowFade.y) return 1.0;
+  // One comparison look-up: the linear filter blends the answers of the four
+  // nearest texels, softening the map's stair steps. (Four look-ups half a
+  // texel apart looked a little softer but cost a fifth of the whole frame
+  // on the software renderer.)
+  float lit = textureLod(uShadowMap, vShadow, 0.0);
   float fade = clamp((depth - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 0.001), 0.0, 1.0);
-  return mix(lit * 0.25, 1.0, fade);
+  return mix(lit, 1.0, fade);
 }
 void main() {
   vec4 base = uColor;
@@ -233,7 +231,6 @@ bool SceneRenderer::init(std::string& error) {
   u_.shadowNormalOffset = lit_.uniform("uShadowNormalOffset");
   u_.shadowMap = lit_.uniform("uShadowMap");
   u_.shadows = lit_.uniform("uShadows");
-  u_.shadowTexel = lit_.uniform("uShadowTexel");
   u_.cameraForward = lit_.uniform("uCameraForward");
   u_.shadowFade = lit_.uniform("uShadowFade");
   depth_ = gl::Program::build("depth", kDepthVertex, kDepthFragment, error);
@@ -373,7 +370,6 @@ void SceneRenderer::setFrameUniforms(const Camera& camera, const SceneLighting& 
   const Mat4 toMap = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   gl::setUniform(u_.shadowMatrix, toMap * sun_.viewProjection);
   gl::setUniform(u_.shadowNormalOffset, shadowsOn_ ? sun_.texelSize * 1.5f : 0.0f);
-  gl::setUniform(u_.shadowTexel, Vec2(1.0f / float(ShadowMap::kSize)));
   gl::setUniform(u_.cameraForward, camera.transform().forward());
   gl::setUniform(u_.shadowFade, Vec2(sun_.distance * kShadowFadeStart, sun_.distance));
   gl::setUniform(u_.shadows, 0);

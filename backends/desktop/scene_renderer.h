@@ -85,7 +85,7 @@ class SceneRenderer {
     GLint model, viewProjection, normalMatrix, color, texture, hasTexture, uvScale, uvOffset, emission, unlit;
     GLint ambient, sunDirection, sunColor, pointCount, pointPosition, pointColor;
     GLint fogMode, fogColor, fogParams, cameraPosition;
-    GLint shadowMatrix, shadowNormalOffset, shadowMap, shadows, shadowTexel, cameraForward, shadowFade;
+    GLint shadowMatrix, shadowNormalOffset, shadowMap, shadows, cameraForward, shadowFade;
   } u_{};
   std::vector<Draw> opaque_, transparent_, casters_;
   uint64_t drawCalls_ = 0;

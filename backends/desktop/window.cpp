@@ -112,12 +112,18 @@ glm::ivec2 Window::drawableSize() const {
   return {w, h};
 }
 
-glm::ivec2 Window::windowSize() const {
+glm::ivec2 Window::windowSize() const { return sizes().window; }
+
+Window::Sizes Window::sizes() const {
+  Sizes s;
+  s.drawable = drawableSize();
   // X11 has no scaled window coordinates: mouse positions are the drawable's pixels.
-  if (askGlx_) return drawableSize();
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  return {w, h};
+  if (askGlx_) {
+    s.window = s.drawable;
+  } else {
+    SDL_GetWindowSize(window_, &s.window.x, &s.window.y);
+  }
+  return s;
 }
 
 void Window::setFullscreen(bool on) {

@@ -42,6 +42,12 @@ class Window {
   glm::ivec2 drawableSize() const;
   // Window size in the coordinates mouse events use (on X11 the drawable's pixels).
   glm::ivec2 windowSize() const;
+  // Both at once (on X11 a round trip to the server each read: once a frame is plenty).
+  struct Sizes {
+    glm::ivec2 drawable{0, 0};
+    glm::ivec2 window{0, 0};
+  };
+  Sizes sizes() const;
   bool fullscreen() const { return fullscreen_; }
   void setFullscreen(bool on);
   void toggleFullscreen() { setFullscreen(!fullscreen_); }
