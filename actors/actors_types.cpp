@@ -1,4 +1,7 @@
 // The behaviours of this folder, one line each.
+#include "actors/ai_car_script.h"
+#include "actors/deer_run.h"
+#include "actors/jeep_push.h"
 #include "actors/lamp_blinker.h"
 #include "platform/data/binding.h"
 
@@ -6,6 +9,9 @@ namespace rh {
 
 void registerActorsTypes(Registry& r) {
   registerType<LampBlinker>(r);
+  registerType<AICarScript>(r);
+  registerType<DeerRun>(r);
+  registerType<JeepPush>(r);
 }
 
 }  // namespace rh

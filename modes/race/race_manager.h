@@ -1,0 +1,25 @@
+#pragma once
+// The race mode's manager. So far only the player's junction choice that the
+// throttle's junction decision reads (Left_Right, set by the left and right
+// buttons through SetTurn) and its single instance; the race set-up,
+// countdown and payout are still to come.
+#include "platform/behaviour.h"
+
+namespace rh {
+
+class RaceManager final : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "RaceManager";
+  static inline RunStatic<Ref<RaceManager>> _instance{Ref<RaceManager>()};
+  int Left_Right = 0;  // 1 left, -1 right, 0 none
+
+  void SetTurn(int dir) { Left_Right = dir; }
+
+  void onCreate() override { _instance = Ref<RaceManager>(this); }
+  static void bind(auto& b) {
+    b.field("Left_Right", &RaceManager::Left_Right);
+    b.op("SetTurn", &RaceManager::SetTurn);
+  }
+};
+
+}  // namespace rh
