@@ -14,6 +14,9 @@
 
 namespace rh {
 
+// Generated from the game folders' type lists (cmake/game.cmake).
+void registerGameTypes(Registry& r);
+
 void registerAllTypes() {
   Registry& r = Registry::instance();
   registerCoreTypes(r);
@@ -25,6 +28,7 @@ void registerAllTypes() {
   registerRenderTypes(r);
   registerTweenTypes(r);
   registerUiTypes(r);
+  registerGameTypes(r);
   // Scripted timing checks need a delayed call the executable knows.
   registerType<TimerProbe>(r);
 }
