@@ -54,6 +54,9 @@ bool readEventConnection(const Json& j, Connection& out, ArgKind valueKind, Read
 }
 
 void invokeEventConnection(const Connection& c, Engine& engine, ArgKind valueKind, const Json& value) {
+  // Automation's value/text/select reach widgets outside the pointer routing:
+  // the connection is game code, so it runs as a callback like any other.
+  World::CallbackGuard guard(engine.world());
   if (valueKind != ArgKind::None && c.argument.is_null()) {
     const GameObject* target = c.target.get();
     const Component* comp = target ? findComponentByTypeName(*target, c.component) : nullptr;
