@@ -102,7 +102,18 @@ bool checkOpArgument(const OpInfo& op, const Json& arg, std::string& err) {
   bool ok = false;
   switch (op.arg) {
     case ArgKind::None: ok = arg.is_null(); break;
-    case ArgKind::Int: ok = arg.is_number_integer(); break;
+    case ArgKind::Int:
+      ok = arg.is_number_integer();
+      if (ok) {
+        const bool inRange = arg.is_number_unsigned() ? arg.get<uint64_t>() <= uint64_t(op.intMax)
+                                                      : arg.get<int64_t>() >= op.intMin && arg.get<int64_t>() <= op.intMax;
+        if (!inRange) {
+          err = "operation '" + op.name + "' takes an int from " + std::to_string(op.intMin) + " to " +
+                std::to_string(op.intMax) + ": number out of range";
+          return false;
+        }
+      }
+      break;
     case ArgKind::Float: ok = arg.is_number(); break;
     case ArgKind::Bool: ok = arg.is_boolean(); break;
     case ArgKind::String: ok = arg.is_string(); break;
