@@ -4,6 +4,7 @@
 // (the player's Speed and the shared counter); its driving is still to come.
 #include <vector>
 
+#include "level/level_static.h"
 #include "platform/behaviour.h"
 #include "platform/path/spline_controller.h"
 #include "platform/path/train_manager.h"  // completes SplineController's Ref<TrainManager>
@@ -17,7 +18,7 @@ class AiRaceTrain final : public Behaviour {
   float Speed = 0;           // the player's current speed, written each frame by TrainMove
   float TrainSlowSpeed = 0;  // editor
   // The rival's state: 0 waiting, 1 running, 2 stopped at its end (reset per level).
-  static inline RunStatic<int> counter{0};
+  static inline LevelStatic<int> counter{0};
 
   static void bind(auto& b) {
     b.field("splineController", &AiRaceTrain::splineController)

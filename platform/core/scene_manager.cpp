@@ -95,6 +95,7 @@ bool SceneManager::loadNow(const SceneEntry& e, std::string* errorOut) {
   WorldInternal world(engine_.world());
   world.unloadSceneObjects();
   world.setSceneSerial(world.sceneSerial() + 1);
+  ++loadCount_;
   engine_.clock().markLevelLoad();
   activeIndex_ = e.index;
   activeName_ = e.name;

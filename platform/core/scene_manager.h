@@ -1,6 +1,7 @@
 #pragma once
 // The build list and scene changes. A load replaces the scene at the end of
 // the frame; an async load reports progress and completes on a later frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ class SceneManager {
   int activeIndex() const { return activeIndex_; }
   const std::string& activeName() const { return activeName_; }
   bool loadPending() const { return pending_.has_value(); }
+  // Scenes loaded in this run so far; it grows before the new scene's objects
+  // are created (statics that belong to one level compare it).
+  uint32_t loadCount() const { return loadCount_; }
 
   // ---- engine side, end of frame ----
   void processRequests();
@@ -79,6 +83,7 @@ class SceneManager {
   std::optional<Request> pending_;
   int activeIndex_ = -1;
   std::string activeName_;
+  uint32_t loadCount_ = 0;
 };
 
 }  // namespace rh

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,9 +62,18 @@ class GameTest : public ::testing::Test {
     o.dataDir = dataDir_.path();
     o.assetsDir = assetsDir_.path();
     o.scene = scene;
+    for (const auto& set : beforeLoad_)
+      o.parts.push_back([set](AppRun&) {
+        set();
+        return std::unique_ptr<RunPart>();
+      });
     run_ = std::make_unique<AppRun>(std::move(o));
     automation_ = std::make_unique<Automation>(*run_);
   }
+  // Runs `set` in every run started after this call (restarts included),
+  // after the run statics are reset and before the scene loads: the menu's
+  // statics as the menu would leave them (MenuScript::lvl_Index = 2).
+  void beforeLoad(std::function<void()> set) { beforeLoad_.push_back(std::move(set)); }
   void addScene(const std::string& name, std::string_view sceneJson) {
     const std::filesystem::path list = assetsDir_.path() / "build.json";
     Json build = Json::parse(readBytes(list));
@@ -118,6 +128,7 @@ class GameTest : public ::testing::Test {
   TempDir assetsDir_{"game-assets"};
   std::unique_ptr<AppRun> run_;
   std::unique_ptr<Automation> automation_;
+  std::vector<std::function<void()>> beforeLoad_;
 };
 
 }  // namespace rh::test
