@@ -2,10 +2,13 @@
 // What the driving behaviours read of a collider in their trigger hooks. Kept
 // in its own file so their sources need not include the physics collider
 // header next to the behaviour header (both declare checkPositive).
+#include <string_view>
+
 namespace rh {
 
 class Collider;
 class GameObject;
+struct Collision;
 
 namespace driving {
 
@@ -13,6 +16,10 @@ namespace driving {
 GameObject& objectOf(Collider& c);
 // The object of the body the collider moves with, or its own object.
 GameObject& bodyObjectOf(Collider& c);
+// The collider's object or the object of its body carries `tag` (a train's
+// collider lies below the object tagged "Player").
+bool tagged(Collider& c, std::string_view tag);
+bool tagged(const Collision& c, std::string_view tag);
 
 }  // namespace driving
 }  // namespace rh

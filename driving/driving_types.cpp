@@ -1,9 +1,15 @@
 // The behaviours of this folder, one line each.
 #include "driving/boost_state.h"
+#include "driving/junction_decision.h"
+#include "driving/respawn_train.h"
+#include "driving/road_sign_indicators.h"
+#include "driving/track_messages.h"
+#include "driving/traffic_car_collision.h"
 #include "driving/train_collision_script.h"
 #include "driving/train_collision_script2.h"
 #include "driving/train_move.h"
 #include "driving/train_rcc_sounds.h"
+#include "driving/wreck_push.h"
 #include "modes/race/ai_race_train.h"
 #include "platform/data/binding.h"
 
@@ -15,6 +21,15 @@ void registerDrivingTypes(Registry& r) {
   registerType<BoostState>(r);
   registerType<TrainCollisionScript>(r);
   registerType<TrainCollisionScript2>(r);
+  registerType<TrafficCarCollision>(r);
+  registerType<JunctionDecision>(r);
+  registerType<TrainStopPoint>(r);
+  registerType<SpeedLimitUIfALSE>(r);
+  registerType<MsgPanels>(r);
+  registerType<RoadSignIndicators>(r);
+  registerType<TrainAfterCollision>(r);
+  registerType<TrainAfterCollision2>(r);
+  registerType<RespawnTrain>(r);
 }
 
 }  // namespace rh

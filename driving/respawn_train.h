@@ -1,0 +1,32 @@
+#pragma once
+// Checkpoint return of the vehicle-physics train: each "startingpoint"
+// trigger it passes becomes the checkpoint; a "GameOver" trigger while the
+// fall count is 1, or the reset button, puts it back there with its body
+// made kinematic for 0.001 s so that it comes to rest in place.
+#include "platform/behaviour.h"
+#include "platform/physics/rigidbody.h"
+
+namespace rh {
+
+class RespawnTrain final : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "RespawnTrain";
+  Vec3 currentPosition{0, 0, 0};  // not used
+  Vec3 newPos{0, 0, 0};           // the last checkpoint
+  Quat newRotation = quatIdentity();
+
+  void onTriggerEnter(Collider& other) override;
+  void OnReset();
+  void TurnOffKinematic() {
+    if (Rigidbody* body = getComponent<Rigidbody>()) body->makeKinematic(false);
+  }
+
+  static void bind(auto& b) {
+    b.field("currentPosition", &RespawnTrain::currentPosition)
+        .field("newPos", &RespawnTrain::newPos)
+        .field("newRotation", &RespawnTrain::newRotation);
+    b.op("OnReset", &RespawnTrain::OnReset).op("TurnOffKinematic", &RespawnTrain::TurnOffKinematic);
+  }
+};
+
+}  // namespace rh
