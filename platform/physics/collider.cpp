@@ -10,38 +10,6 @@
 
 namespace rh {
 
-namespace {
-std::string number(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", double(v));
-  return buf;
-}
-}  // namespace
-
-std::string checkPositive(const float& v) {
-  if (std::isfinite(v) && v > 0) return {};
-  return "must be above 0, got " + number(v);
-}
-
-std::string checkFinite(const float& v) {
-  if (std::isfinite(v)) return {};
-  return "must be finite";
-}
-
-std::string checkNonNegative(const float& v) {
-  if (std::isfinite(v) && v >= 0) return {};
-  return "must be 0 or more, got " + number(v);
-}
-
-std::string checkPositiveSize(const Vec3& v) {
-  if (isFinite(v) && v.x > 0 && v.y > 0 && v.z > 0) return {};
-  return "every axis must be above 0, got (" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")";
-}
-
-std::string checkFiniteVector(const Vec3& v) {
-  if (isFinite(v)) return {};
-  return "must be finite";
-}
 
 // ---- Collider ----
 

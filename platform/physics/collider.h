@@ -5,6 +5,7 @@
 // Trigger colliders report overlaps and never push.
 #include <string>
 
+#include "platform/core/checks.h"
 #include "platform/core/object.h"
 #include "platform/data/binding.h"
 #include "platform/physics/physics_types.h"
@@ -114,12 +115,5 @@ class MeshCollider final : public Collider {
   static void bind(Binder<MeshCollider>& b);
 };
 
-// Checks used by the bindings and again at run time: empty when the value is
-// acceptable, else why not.
-std::string checkPositive(const float& v);
-std::string checkFinite(const float& v);
-std::string checkPositiveSize(const Vec3& v);
-std::string checkFiniteVector(const Vec3& v);
-std::string checkNonNegative(const float& v);
 
 }  // namespace rh
