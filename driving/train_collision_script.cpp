@@ -41,6 +41,7 @@ Image* arrowAt(World& world, std::string_view path) {
 }  // namespace
 
 void TrainCollisionScript::onStart() {
+  driving::requireRef(*this, bool(TrainsplineController), "TrainsplineController");
   auto take = [](const Ref<GameObject>& holder, Ref<AudioSource>& source) {
     if (const GameObject* g = holder.get()) source = g->getComponent<AudioSource>();
   };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "driving/crash_effects.h"
 #include "driving/driving_settings.h"
 #include "driving/train_collision_script.h"
 #include "modes/race/ai_race_train.h"
@@ -25,6 +26,10 @@ constexpr float kBandLow[] = {0.0f, 0.2f, 0.4f, 0.6f};
 }  // namespace
 
 void TrainMove::onStart() {
+  driving::requireRef(*this, !splineController.empty(), "splineController");
+  driving::requireRef(*this, bool(ScrollbarSize), "ScrollbarSize");
+  driving::requireRef(*this, bool(speedbar), "speedbar");
+  driving::requireRef(*this, bool(TrainCollisionScriptScript), "TrainCollisionScriptScript");
   const int index = driving::selectedTrain();
   for (auto* bodies : {&trainBody, &trainBody2}) {
     if (bodies->empty()) continue;

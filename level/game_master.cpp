@@ -1,11 +1,18 @@
 #include "level/game_master.h"
 
 #include <string>
+#include <utility>
 
 #include "driving/train_collision_script.h"
 #include "platform/path/junction_control.h"
 
 namespace rh {
+
+void GameMaster::onStart() {
+  for (const auto& [present, field] : {std::pair{bool(TrainCollisionScriptScript), "TrainCollisionScriptScript"},
+                                       std::pair{bool(TrackChangeSlider), "TrackChangeSlider"}})
+    if (!present) engine().log().error(path() + ": GameMaster." + field + ": missing reference");
+}
 
 void GameMaster::switchJunction() {
   TrainCollisionScript* train = TrainCollisionScriptScript.get();

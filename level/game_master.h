@@ -32,6 +32,7 @@ class GameMaster final : public Behaviour {
   void timeScale_1();
 
   void onCreate() override { _instance = Ref<GameMaster>(this); }
+  void onStart() override;
   void onFrame() override { switchJunction(); }
 
   static void bind(auto& b) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "level/level_static.h"
+#include "level/level_static.h"
 #include "platform/behaviour.h"
 #include "platform/path/spline_controller.h"
 #include "platform/path/train_manager.h"  // completes SplineController's Ref<TrainManager>

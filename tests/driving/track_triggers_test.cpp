@@ -181,8 +181,10 @@ TEST_F(TrackTriggersTest, FailurePathsRaiseTheirFlagAfterTheirDelay) {
     double delay;
     bool carFlag;
     size_t vibrations;
+    float hitDistance = 0;  // where the train meets it; 0: when the music stops
   } cases[] = {
       {"Overrun", triggerAt("Failed", "MissionFailed", 30), 2.0, false, 1},
+      {"HeadOn", triggerAt("Rival", "AiTrainCol", 30), 7.0, false, 0, 27},
       {"Obstacle", obstacle("trainCol"), 6.7, false, 0},
       {"RoadCarAlone", obstacle("trafficCar"), 3.5, false, 0},
       {"RoadCar", obstacle("trafficCar", car, R"([{"name": "Radio"}])"), 6.7, true, 0},
@@ -190,17 +192,19 @@ TEST_F(TrackTriggersTest, FailurePathsRaiseTheirFlagAfterTheirDelay) {
   for (const auto& c : cases) {
     load(drivingScene(c.extra, kFreeSpeed), c.name);
     drive(10);
-    until([&] { return !active("Music"); });  // every one of them stops the music at once
+    if (c.hitDistance > 0) until([&] { return loco().Distance > c.hitDistance; });
+    else until([&] { return !active("Music"); });  // the others stop the music at once
     step(c.delay - 0.1);
     EXPECT_FALSE(train().MissionFailedBool) << c.name;
     EXPECT_FALSE(TrafficCarCollision::MissionFailedBool.get()) << c.name;
     step(0.2);
     EXPECT_EQ(train().MissionFailedBool, !c.carFlag) << c.name;
     EXPECT_EQ(TrafficCarCollision::MissionFailedBool.get(), c.carFlag) << c.name;
-    EXPECT_FALSE(active("Canvas/Pause")) << c.name;
+    if (std::string(c.name) != "HeadOn") EXPECT_FALSE(active("Canvas/Pause")) << c.name;
     EXPECT_EQ(vibrations(), c.vibrations) << c.name;
-    if (std::string(c.name) == "Overrun") EXPECT_TRUE(active("Canvas/StationCross"));
-    if (std::string(c.name) != "Overrun" && std::string(c.name) != "RoadCarAlone") {
+    const std::string name = c.name;
+    if (name == "Overrun") EXPECT_TRUE(active("Canvas/StationCross"));
+    if (name != "Overrun" && name != "RoadCarAlone") {
       EXPECT_FALSE(active("Train")) << c.name << ": the running train is hidden";
       EXPECT_TRUE(active("Wreck")) << c.name;
       EXPECT_EQ(find("Wreck")->parent(), nullptr) << c.name;
@@ -273,6 +277,33 @@ TEST_F(TrackTriggersTest, RaceJunctionTriggerFollowsThePlayersChoice) {
     drive(10);
     step(3);
     EXPECT_EQ(component<JunctionControl>("Junction").UseJunction, c.used) << "choice " << c.choice;
+  }
+}
+
+// The rival draws its branch: a draw in [0, 1] plus DifficultyLevel, rounded
+// half to even; 1 sends it the way that does not lead to the finish.
+TEST_F(TrackTriggersTest, RivalAtARaceJunctionTakesTheWayItsDifficultyDraws) {
+  const struct {
+    float difficulty;
+    bool used;  // the trigger's active junction leads to the finish
+  } cases[] = {{2.0f, true}, {-0.5f, true}, {0.5f, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    load(drivingScene(R"({"name": "RivalTrain", "components": [
+        {"type": "SplineController", "fields": {"Spline": "Track", "Distance": 5}},
+        {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+        {"type": "TrainAiControllerzz", "fields": {"DifficultyLevel": )" +
+                          std::to_string(c.difficulty) + R"(}}],
+        "children": [{"name": "Model", "children": [{"name": "Collider", "components": [{"type": "BoxCollider"}]}]}]},
+      {"name": "Decide", "placeAlong": {"spline": "Track", "distance": 20}, "components": [
+        {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [6, 6, 4]}},
+        {"type": "JunctionDecision", "fields": {"Active": "Junction", "Left": "Junction", "Right": "Junction"}}]})",
+                      kFreeSpeed),
+         "Rival" + std::to_string(n++));
+    frames(1);
+    component<SplineController>("RivalTrain").Speed = 10;
+    step(3);
+    EXPECT_EQ(component<JunctionControl>("Junction").UseJunction, c.used) << "difficulty " << c.difficulty;
   }
 }
 

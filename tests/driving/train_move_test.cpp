@@ -205,6 +205,17 @@ TEST_F(TrainMoveTest, RivalStartsOnTheFirstMovingFrameAndGetsThePlayersSpeed) {
   EXPECT_NEAR(component<AiRaceTrain>("Rival").Speed, loco().Speed, 1.01f / 60);
 }
 
+TEST_F(TrainMoveTest, MissingReferencesTheDrivingNeedsAreNamed) {
+  std::string scene = drivingScene();
+  for (const char* cut : {R"("ScrollbarSize": "Canvas/Lever", )", R"("TrackChangeSlider": "Canvas/TrackSlider", )"})
+    scene.erase(scene.find(cut), std::string(cut).size());
+  load(scene);
+  frames(2);
+  EXPECT_TRUE(logged("Train: TrainMove.ScrollbarSize: missing reference"));
+  EXPECT_TRUE(logged("Level: GameMaster.TrackChangeSlider: missing reference"));
+  EXPECT_FALSE(logged("TrainMove.speedbar"));
+}
+
 TEST_F(TrainMoveTest, HornShowsItsSoundWhileHeld) {
   load(drivingScene());
   ASSERT_TRUE(exec("call Train TrainMove Horn_Click").ok);
