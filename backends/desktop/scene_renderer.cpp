@@ -17,27 +17,33 @@ namespace {
 
 // A full-screen triangle at the far plane. The gradient follows the view
 // direction's height, so the horizon stays where the camera sees it.
+// The view ray's ends are linear across the screen before their division,
+// so the corners' are worked out once and interpolated.
 const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInverseViewProjection;
 out vec2 vNdc;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   vNdc = p;
+  vNear = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 const char* kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
-uniform mat4 uInverseViewProjection;
 uniform int uHasCamera;
 out vec4 outColor;
 void main() {
   float height = vNdc.y;
   if (uHasCamera == 1) {
-    vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     height = dir.y * 2.5;
   }
   outColor = mix(uHorizon, uTop, clamp(height, 0.0, 1.0));
@@ -254,7 +260,7 @@ void SceneRenderer::drawSky(const Color& top, const Color& horizon, const Camera
   gl::setUniform(uSkyTop_, Vec4(top.r, top.g, top.b, 1));
   gl::setUniform(uSkyHorizon_, Vec4(horizon.r, horizon.g, horizon.b, 1));
   gl::setUniform(uSkyHasCamera_, camera ? 1 : 0);
-  if (camera) gl::setUniform(uSkyInverse_, glm::inverse(camera->viewProjection()));
+  gl::setUniform(uSkyInverse_, camera ? glm::inverse(camera->viewProjection()) : Mat4(1.0f));
   glBindVertexArray(empty_.vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

@@ -25,7 +25,7 @@ SunView fitSunView(const Camera& camera, const Vec3& towardsSun, float distance,
 
 class ShadowMap {
  public:
-  static constexpr int kSize = 2048;
+  static constexpr int kSize = 1536;
 
   ShadowMap() = default;
   ~ShadowMap();
