@@ -109,6 +109,22 @@ void MenuManager::onCreate() {
   else PushMenu(initialStateOfScene());
 }
 
+std::string MenuManager::checkStates(const MenuManager& m) {
+  // Only the built scene knows its menus' states: the loader's first pass
+  // checks on detached copies whose references reach blank stand-ins.
+  if (!m.hasObject()) return {};
+  std::map<GameState, const BaseMenu*> seen;
+  for (const Ref<BaseMenu>& ref : m.menus) {
+    const BaseMenu* bm = ref.get();
+    if (!bm) continue;
+    auto [it, added] = seen.emplace(bm->state, bm);
+    if (!added)
+      return "menus: state " + std::string(gameStateName(bm->state)) + " is bound to both " + it->second->path() +
+             " and " + bm->path();
+  }
+  return {};
+}
+
 void MenuManager::onDestroy() {
   if (GameManager* g = GameManager::existing()) g->navigationManager->navigationStacks[*scene_] = *navigationStack;
 }

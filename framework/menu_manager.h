@@ -8,7 +8,8 @@
 //
 // Popping needs a screen left below the top, and PopMenuToState(g) needs g on
 // the stack: otherwise an error line and nothing changes. A state bound to
-// two menus is an error line naming both; the first is kept.
+// two menus in scene data is a load error naming both; one bound in code is
+// an error line naming both, and the first is kept.
 #include <map>
 #include <optional>
 #include <string>
@@ -53,8 +54,12 @@ class MenuManager final : public Singleton<MenuManager> {
   // no menu has answered it this frame.
   bool takeBackKey(const BaseMenu& menu);
 
+  // A scene whose menus bind one state twice does not load: the message names both.
+  static std::string checkStates(const MenuManager& m);
+
   static void bind(auto& b) {
     b.field("menus", &MenuManager::menus).field("mode", &MenuManager::mode);
+    b.check(&MenuManager::checkStates);
     b.op("PushMenu", &MenuManager::pushNamed)
         .op("PopMenu", &MenuManager::PopMenu)
         .op("PopMenuToState", &MenuManager::popToNamed)

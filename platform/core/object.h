@@ -108,6 +108,8 @@ class Component {
   bool hasStarted() const { return started_; }
 
   GameObject& gameObject() const { return *owner_; }
+  // False for a detached copy (the scene loader checks values on those).
+  bool hasObject() const { return owner_ != nullptr; }
   Transform& transform() const;
   World& world() const;
   Engine& engine() const;

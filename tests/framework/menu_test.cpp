@@ -92,14 +92,20 @@ TEST_F(MenuTest, NavigationTable) {
   EXPECT_FALSE(logged("[Singleton] Instance 'GameManager'")) << "the game manager outlived the loads";
 }
 
-TEST_F(MenuTest, BindingErrorsAreReportedAndChangeNothing) {
-  load(R"({"objects": [
+TEST_F(MenuTest, AStateBoundToTwoMenusIsALoadErrorNamingBoth) {
+  const std::string error = loadError(R"({"objects": [
     {"name": "Managers", "components": [{"type": "MenuManager", "fields": {"mode": "Objects", "menus": ["A", "B"]}}]},
     {"name": "A", "components": [{"type": "BaseMenu", "fields": {"state": "MainMenuScene"}}]},
     {"name": "B", "components": [{"type": "BaseMenu", "fields": {"state": "MainMenuScene"}}]}]})");
-  EXPECT_TRUE(logged("MenuManager Managers: state MainMenuScene is bound to both A and B; keeping A"));
+  EXPECT_NE(error.find("Managers: MenuManager.menus: state MainMenuScene is bound to both A and B"), std::string::npos)
+      << error;
+}
+
+TEST_F(MenuTest, BindingErrorsAreReportedAndChangeNothing) {
+  load(R"({"objects": [
+    {"name": "Managers", "components": [{"type": "MenuManager", "fields": {"mode": "Objects", "menus": ["A"]}}]},
+    {"name": "A", "components": [{"type": "BaseMenu", "fields": {"state": "MainMenuScene"}}]}]})");
   EXPECT_TRUE(active("A"));
-  EXPECT_FALSE(active("B"));
   // One state and the back key, but no ExitPanel menu in this scene.
   act("back");
   EXPECT_TRUE(logged("MenuManager.PushMenu: no menu shows ExitPanel; the stack stays"));
