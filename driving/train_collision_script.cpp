@@ -176,16 +176,14 @@ void TrainCollisionScript::junctionEntered(bool right) {
 }
 
 void TrainCollisionScript::onCollisionEnter(const Collision& c) {
-  const GameObject* o = c.gameObject;
-  if (!o) return;
   auto sparkAtContact = [&] {
     if (c.contactCount > 0)
       driving::spark(world(), Metal_effectTemplate, c.contact(0).point, driving::fromToRotation(kUp, c.contact(0).normal));
   };
-  if (o->compareTag("Traffic")) {
+  if (driving::tagged(c, "Traffic")) {
     stop(bgMusic);
     show(backgroundMusic, false);
-  } else if (o->compareTag("trafficCar")) {
+  } else if (driving::tagged(c, "trafficCar")) {
     if (JeepPush* jeep = JeepPushScript.get()) jeep->setEnabled(false);
     if (Rigidbody* body = c.rigidbody) body->addForce(Vec3{0, 50, 0});
     sparkAtContact();
@@ -193,7 +191,7 @@ void TrainCollisionScript::onCollisionEnter(const Collision& c) {
     vibrateIfWanted();
     stop(bgMusic);
     show(backgroundMusic, false);
-  } else if (o->compareTag("trainCol")) {
+  } else if (driving::tagged(c, "trainCol")) {
     stop(bgMusic);
     show(otherBGSound, false);
     show(backgroundMusic, false);
