@@ -62,6 +62,7 @@ class GameTest : public ::testing::Test {
     o.dataDir = dataDir_.path();
     o.assetsDir = assetsDir_.path();
     o.scene = scene;
+    o.fps = fps_;
     for (const auto& set : beforeLoad_)
       o.parts.push_back([set](AppRun&) {
         set();
@@ -84,6 +85,9 @@ class GameTest : public ::testing::Test {
     build["scenes"].push_back(Json{{"index", next}, {"name", name}, {"file", file}});
     writeBytes(list, build.dump(2));
   }
+
+  // Headless frames per second of the runs started from now on (default 60).
+  void setFps(int fps) { fps_ = fps; }
 
   // Time: n headless frames, or as many frames as `seconds` of unscaled time take.
   void frames(int n) {
@@ -129,6 +133,7 @@ class GameTest : public ::testing::Test {
   std::unique_ptr<AppRun> run_;
   std::unique_ptr<Automation> automation_;
   std::vector<std::function<void()>> beforeLoad_;
+  int fps_ = 60;
 };
 
 }  // namespace rh::test

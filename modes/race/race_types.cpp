@@ -1,0 +1,17 @@
+// The behaviours of this folder, one line each.
+#include "modes/race/ai_race_train.h"
+#include "modes/race/race_manager.h"
+#include "modes/race/race_train_col.h"
+#include "modes/race/train_ai_controllerzz.h"
+#include "platform/data/binding.h"
+
+namespace rh {
+
+void registerRaceTypes(Registry& r) {
+  registerType<AiRaceTrain>(r);
+  registerType<RaceManager>(r);
+  registerType<RaceTrainCol>(r);
+  registerType<TrainAiControllerzz>(r);
+}
+
+}  // namespace rh
