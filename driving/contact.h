@@ -1,7 +1,7 @@
 #pragma once
-// What the driving behaviours read of a collider in their trigger hooks. Kept
-// in its own file so their sources need not include the physics collider
-// header next to the behaviour header (both declare checkPositive).
+// What the driving behaviours read of a collider in their trigger and
+// collision hooks, so their sources need only forward declarations of the
+// physics types.
 #include <string_view>
 
 namespace rh {
