@@ -291,4 +291,8 @@ void SplineController::applyPose() {
   else t.setPosition(pos);
 }
 
+// Out of line: the header only declares TrainManager, so it compiles on its own.
+void SplineController::setDrivenBy(TrainManager* train) { drivenBy_ = train; }
+void SplineController::setTrain(TrainManager* train) { train_ = train; }
+
 }  // namespace rh

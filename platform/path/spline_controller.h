@@ -61,9 +61,9 @@ class SplineController final : public Behaviour {
 
   // ---- used by TrainManager ----
   // A controller on a car of a train stays still: the train places it.
-  void setDrivenBy(TrainManager* train) { drivenBy_ = train; }
+  void setDrivenBy(TrainManager* train);
   // The train whose locomotive this is; its Speed is synchronised each frame first.
-  void setTrain(TrainManager* train) { train_ = train; }
+  void setTrain(TrainManager* train);
 
  private:
   struct Segment {
