@@ -3,7 +3,9 @@
 // frames that sends 10,000 events against one that sends none.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "app/app_run.h"
 #include "platform/core/engine.h"
@@ -63,20 +65,41 @@ void BM_ShowInterstitialInsideInterval(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowInterstitialInsideInterval);
 
-// One second of headless frames (60), with events/s spread over them; the
-// file writes happen on the recorder's thread.
+// One second of headless frames (60) with events/s spread over them: the
+// time is the frames' own (the sends are timed above), so it shows whether
+// the recorder's file writes reach the frame thread. After the run ends every
+// event must be in analytics.jsonl.
 void BM_SecondOfFrames(benchmark::State& state) {
-  Run r;
   const int perFrame = int(state.range(0)) / 60;
-  LumenAnalytics* a = LumenAnalytics::Instance.get().get();
-  for (auto _ : state) {
-    for (int f = 0; f < 60; ++f) {
-      for (int i = 0; i < perFrame; ++i) a->LogEvent("Mode1_Level_4_Started");
-      r.run->frame();
+  int64_t sent = 0;
+  std::filesystem::path file;
+  {
+    Run r;
+    file = r.data / "analytics.jsonl";
+    LumenAnalytics* a = LumenAnalytics::Instance.get().get();
+    SdkLayer* layer = r.run->engine().service<SdkLayer>();
+    const uint64_t before = layer->recorder().recorded();
+    for (auto _ : state) {
+      double frames = 0;
+      for (int f = 0; f < 60; ++f) {
+        for (int i = 0; i < perFrame; ++i) a->LogEvent("Mode1_Level_4_Started");
+        sent += perFrame;
+        const auto t0 = std::chrono::steady_clock::now();
+        r.run->frame();
+        frames += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      }
+      state.SetIterationTime(frames);
     }
+    sent += int64_t(before);
+    r.run.reset();  // a clean exit: the recorder writes what is queued
+    size_t lines = 0;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) ++lines;
+    if (int64_t(lines) != sent) state.SkipWithError(("analytics.jsonl has " + std::to_string(lines) + " of " + std::to_string(sent)).c_str());
+    state.counters["events_in_file"] = double(lines);
   }
 }
-BENCHMARK(BM_SecondOfFrames)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondOfFrames)->Arg(0)->Arg(10000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace rh

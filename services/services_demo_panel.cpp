@@ -15,7 +15,20 @@ void ServicesDemoPanel::onStart() {
   if (AdsManagerWrapper* a = ads()) a->initialize(true);
 }
 
+void ServicesDemoPanel::showOnStartWhenReady() {
+  AdsManagerWrapper* a = ads();
+  if (*shownOnStart_ || showOnStart.empty() || !a || !a->InitSucceded) return;
+  if (showOnStart == "rewarded" && !a->IsRewardedVideoAvailable()) return;
+  *shownOnStart_ = true;
+  if (showOnStart == "interstitial") Interstitial();
+  else if (showOnStart == "rewarded") Rewarded();
+  else if (showOnStart == "banner") ToggleBanner();
+  else if (showOnStart == "rectBanner") ToggleRectBanner();
+  else engine().log().warning("ServicesDemoPanel: unknown showOnStart '" + showOnStart + "'");
+}
+
 void ServicesDemoPanel::onFrame() {
+  showOnStartWhenReady();
   Text* t = status.get();
   if (!t) return;
   AdsManagerWrapper* a = ads();

@@ -14,6 +14,9 @@ class ServicesDemoPanel final : public Behaviour {
   static constexpr const char* kTypeName = "ServicesDemoPanel";
   Ref<Text> status;
   int coins = 0;
+  // Shown by itself once the SDK has it ready ("", "interstitial", "rewarded",
+  // "banner", "rectBanner"): for screenshots and demos without a pointer.
+  std::string showOnStart;
 
   void onStart() override;
   void onFrame() override;
@@ -24,7 +27,9 @@ class ServicesDemoPanel final : public Behaviour {
   void AppOpen();
 
   static void bind(auto& b) {
-    b.field("status", &ServicesDemoPanel::status).field("coins", &ServicesDemoPanel::coins);
+    b.field("status", &ServicesDemoPanel::status)
+        .field("coins", &ServicesDemoPanel::coins)
+        .field("showOnStart", &ServicesDemoPanel::showOnStart);
     b.op("Interstitial", &ServicesDemoPanel::Interstitial)
         .op("Rewarded", &ServicesDemoPanel::Rewarded)
         .op("ToggleBanner", &ServicesDemoPanel::ToggleBanner)
@@ -35,6 +40,8 @@ class ServicesDemoPanel final : public Behaviour {
  private:
   PerInstance<bool> banner_;
   PerInstance<bool> rect_;
+  PerInstance<bool> shownOnStart_;
+  void showOnStartWhenReady();
 };
 
 }  // namespace rh

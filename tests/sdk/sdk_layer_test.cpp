@@ -43,7 +43,7 @@ TEST(AnalyticsRecorderTest, EveryEventIsInTheFileAfterAnExitInOrder) {
   std::ifstream in(file);
   std::string first;
   std::getline(in, first);
-  EXPECT_EQ(first.rfind(R"({"time":0,"utc":"2024-06-01T12:00:00.000Z","sdk":"Lumen","kind":"event","name":"e0",)", 0), 0u)
+  EXPECT_EQ(first.rfind(R"({"time":0.0,"utc":"2024-06-01T12:00:00.000Z","sdk":"Lumen","kind":"event","name":"e0",)", 0), 0u)
       << first;
 }
 
