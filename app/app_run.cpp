@@ -121,6 +121,7 @@ void AppRun::restart() {
   s->input = std::make_unique<Input>(log);
   HeadlessDeviceConfig deviceConfig;
   deviceConfig.dataFolder = dataFolder_;
+  deviceConfig.clock = &engine.clock();
   s->device = std::make_unique<HeadlessDevice>(deviceConfig);
   s->assets = std::make_unique<AssetCatalog>();
   s->assets->scan(options_.assetsDir, log);

@@ -22,6 +22,8 @@
 #include "platform/data/json_reader.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh {
 

@@ -3,10 +3,12 @@
 #include "backends/headless/headless_mixer.h"
 #include "platform/audio/audio_types.h"
 #include "platform/core/engine.h"
+#include "platform/nav/nav_services.h"
 #include "platform/path/path_package.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_types.h"
+#include "platform/sdk/sdk_layer.h"
 #include "platform/ui/ui_layer.h"
 
 namespace rh {
@@ -22,6 +24,8 @@ struct PlatformLayers::Layers {
   AudioModule audio;
   UiLayer ui;
   PathServices path;
+  NavServices nav;
+  SdkLayer sdk;  // last: it reads the device and answers through the engine's services
 
   Layers(Engine& e, const std::filesystem::path& assets)
       : engine(e),
@@ -31,7 +35,9 @@ struct PlatformLayers::Layers {
         physics2d(e),
         audio(e, assets, &headlessMixer),
         ui(e),
-        path(e) {
+        path(e),
+        nav(e),
+        sdk(e, assets, e.seed()) {
     e.setService<HeadlessMixer>(&headlessMixer);
     // Mesh colliders take their triangles from the render layer's meshes.
     physics.setMeshSource([this](std::string_view id, MeshShapeData& out) {

@@ -8,6 +8,8 @@
 #include "framework/coroutine_handler.h"
 #include "framework/time_counter.h"
 #include "platform/core/type_info.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh::Pavo {
 

@@ -3,6 +3,8 @@
 #include "platform/input/input.h"
 
 #include "framework/menu_manager.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh {
 

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "platform/behaviour.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh {
 

@@ -4,13 +4,15 @@
 // routines, the log, stored settings, field checks and run statics. The
 // binder's value codecs (and the JSON library) stay out: a behaviour's
 // `static void bind(auto& b)` is only compiled where its folder's type list
-// registers it. See docs/behaviours.md.
+// registers it. Scene loads are here; the scheduler's own interface is not
+// (behaviours use the Component shorthands). See docs/behaviours.md.
 #include "platform/core/checks.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/per_instance.h"
 #include "platform/core/routine.h"
 #include "platform/core/run_static.h"
+#include "platform/core/scene_manager.h"
 #include "platform/settings/settings.h"
 
 namespace rh {

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/ad_overlay.h"
 #include "backends/desktop/ui_renderer.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -99,6 +100,7 @@ void DesktopBackend::attach(Engine& engine) {
   engine.setDevice(device_.get());
   engine.setService<Mixer>(&mixer_);
   engine.setService<DesktopBackend>(this);
+  adOverlayAttach(engine);
   // First, so SDL events reach the input and UI routing of the same frame.
   engine.addSystemFirst(this);
   if (engine.hasInput()) {
@@ -124,6 +126,8 @@ void DesktopBackend::detach(Engine& engine) {
 
 void DesktopBackend::handle(const SDL_Event& e, Engine* engine) {
   Input* input = engine && engine->hasInput() ? &engine->input() : nullptr;
+  // A full-window ad takes the pointer; the game below sees nothing of it.
+  if (engine && adOverlayTakesEvent(*engine, e, windowSize_, drawable_)) return;
   switch (e.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -134,6 +138,11 @@ void DesktopBackend::handle(const SDL_Event& e, Engine* engine) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimized_ = true;
       if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) minimized_ = false;
+      // Minimising or losing focus pauses the application; restoring or regaining focus resumes it.
+      if (engine && (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+        engine->notifyApplicationPause(true);
+      if (engine && (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+        engine->notifyApplicationPause(false);
       return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
@@ -213,11 +222,13 @@ void DesktopBackend::draw(Engine& engine, bool readSize) {
   frame_.begin(size);
   glViewport(0, 0, std::max(size.x, 1), std::max(size.y, 1));
   scene_->draw(engine, size);
-  // The UI is drawn after the resolve, straight into the back buffer: its
-  // edges are pixel-aligned and its text already smooth.
-  frame_.resolve();
+  // The UI goes into the multisampled frame too, and the resolve comes last:
+  // the software renderer then waits for the frame once, not once for the
+  // scene and again at the swap.
   ui_->draw(engine, size);
+  drawAdOverlay(engine, quads_, *text_, size);
   if (device_->activityIndicatorShown()) drawActivityIndicator(engine.clock().realtimeSinceStartup());
+  frame_.resolve();
 }
 
 void DesktopBackend::drawActivityIndicator(double seconds) {

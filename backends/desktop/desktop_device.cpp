@@ -1,5 +1,7 @@
 #include "backends/desktop/desktop_device.h"
 
+#include <chrono>
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -159,6 +161,11 @@ bool DesktopDevice::captureScreen(std::filesystem::path file) {
 void DesktopDevice::resetForRun() {
   quitRequested_ = false;
   indicatorShown_ = false;
+}
+
+double DesktopDevice::utcNow() const {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace rh

@@ -38,6 +38,7 @@ class DesktopDevice final : public Device {
   std::string systemLanguage() const override;
   std::string platformName() const override { return "Desktop"; }
   LocalDateTime localDateTime() const override;
+  double utcNow() const override;  // the system's real UTC
   bool openUrl(std::string url) override;
   void quit() override { quitRequested_ = true; }
   bool quitRequested() const override { return quitRequested_; }

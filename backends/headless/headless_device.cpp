@@ -77,4 +77,8 @@ void HeadlessDevice::reset() {
   quitRequested_ = false;
 }
 
+double HeadlessDevice::utcNow() const {
+  return config_.utcStart + (config_.clock ? config_.clock->unscaledTime() : 0.0);
+}
+
 }  // namespace rh

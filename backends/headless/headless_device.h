@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/device/device.h"
 
 namespace rh {
@@ -15,6 +16,8 @@ struct HeadlessDeviceConfig {
   std::string platform = "Desktop";                // platformName(): behave as the desktop build
   LocalDateTime dateTime{2024, 6, 1, 12, 0, 0};    // localDateTime(): fixed until set
   std::filesystem::path dataFolder;                // dataFolder(); the app passes resolveDataFolder()
+  double utcStart = 1717243200.0;                  // utcNow() at unscaled time 0: 2024-06-01T12:00:00Z
+  const Clock* clock = nullptr;                    // utcNow() advances with its unscaled time; none: fixed
 };
 
 // One recorded call: kind is the function name, args its arguments as text
@@ -36,6 +39,7 @@ class HeadlessDevice final : public Device {
   std::string systemLanguage() const override;
   std::string platformName() const override;
   LocalDateTime localDateTime() const override;
+  double utcNow() const override;  // not recorded: the ad hooks read it at every request
   bool openUrl(std::string url) override;  // records; true when isSafeUrl accepts it
   void quit() override;
   bool quitRequested() const override { return quitRequested_; }  // not recorded: the engine polls it
@@ -48,6 +52,7 @@ class HeadlessDevice final : public Device {
   void setPlatformName(std::string platform) { config_.platform = std::move(platform); }
   void setLocalDateTime(const LocalDateTime& dateTime) { config_.dateTime = dateTime; }
   void setDataFolder(std::filesystem::path folder) { config_.dataFolder = std::move(folder); }
+  void setClock(const Clock* clock) { config_.clock = clock; }
 
   // ---- the record ----
   const std::vector<DeviceCall>& calls() const { return calls_; }

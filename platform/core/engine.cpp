@@ -7,6 +7,8 @@
 #include "platform/core/run_static.h"
 #include "platform/core/scheduler_internal.h"
 #include "platform/core/world_internal.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh {
 

@@ -13,11 +13,15 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/run_static.h"
-#include "platform/core/scene_manager.h"
-#include "platform/core/scheduler.h"
 #include "platform/core/world.h"
 
 namespace rh {
+
+// Reached through scheduler() and scenes(); code that calls them includes
+// platform/core/scheduler.h or scene_manager.h (behaviours use the
+// Component shorthands and need neither).
+class Scheduler;
+class SceneManager;
 
 class Settings;
 class Input;

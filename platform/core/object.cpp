@@ -5,6 +5,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/type_info.h"
 #include "platform/core/world.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh {
 

@@ -33,6 +33,10 @@ class Device {
   // "Android", "Desktop", ...
   virtual std::string platformName() const = 0;
   virtual LocalDateTime localDateTime() const = 0;
+  // Seconds since 1970-01-01 UTC, with fractions: the pacing clock of the ad
+  // hooks. Real UTC in the window; headless it starts at a fixed instant and
+  // advances with the run's unscaled time, never with the time scale.
+  virtual double utcNow() const = 0;
   // Opens the link in the browser if isSafeUrl accepts it. False when it was
   // refused or the device could not hand it on (no opener, the opener
   // failed), so the caller can tell the player; the reason is logged.

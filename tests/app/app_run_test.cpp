@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "backends/headless/headless_device.h"
 #include "platform/settings/settings.h"
+#include "platform/core/scene_manager.h"
 
 using namespace rh;
 using namespace rh::test;

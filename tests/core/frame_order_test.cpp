@@ -1,4 +1,6 @@
 #include "core_fixture.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh::test {
 namespace {

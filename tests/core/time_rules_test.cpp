@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "core_fixture.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh::test {
 namespace {

@@ -7,6 +7,8 @@
 
 #include "platform/data/binding.h"
 #include "tests/support/game_fixture.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh::test {
 namespace {

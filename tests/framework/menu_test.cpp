@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "tests/support/game_fixture.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/scheduler.h"
 
 namespace rh::test {
 namespace {
