@@ -248,6 +248,11 @@ TEST_F(RailhavenProcess, LongFramesStopAtQuitOrCtrlC) {
 
 // One line of 11 MB of '[' once took about 80 bytes of memory per byte.
 TEST_F(RailhavenProcess, OneHugeLineDoesNotTakeTheMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer keeps freed memory in quarantine and adds shadow memory, so
+  // the peak says nothing about the program's own use.
+  GTEST_SKIP() << "peak memory is not meaningful under AddressSanitizer";
+#endif
   const std::filesystem::path out = work.path() / "out.txt", err = work.path() / "err.txt";
   Child child = spawnRailhaven({"--headless", "--data-dir", dataDir.path().string(), "--assets",
                                 assetsDir.path().string()},
@@ -329,7 +334,9 @@ class RailhavenWindow : public RailhavenProcess {
     writeBytes(work.path() / "stdin.txt", stdinText);
     const std::filesystem::path out = work.path() / "out.txt", err = work.path() / "err.txt";
     // A window that never reads its input would play on: the timeout ends it.
-    const std::string command = "timeout 60 " + quoted(RH_TEST_XVFB_RUN) + " -a -s '-screen 0 640x480x24' " +
+    // The GL driver is unloaded when the process ends, so leaks it reports under
+    // a sanitizer build cannot be told from ours: the window does not check leaks.
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" timeout 60 " + quoted(RH_TEST_XVFB_RUN) + " -a -s '-screen 0 640x480x24' " +
                                 quoted(RH_RAILHAVEN_EXE) + " --silent --size 320x240 " + folders() + " " + args +
                                 " < " + quoted((work.path() / "stdin.txt").string()) + " > " + quoted(out.string()) +
                                 " 2> " + quoted(err.string());
