@@ -3,9 +3,15 @@
 // Euler helpers are degrees, applied in the order Z, X, Y (roll, pitch, yaw) so
 // that a yaw-only rotation turns about the world up axis.
 #define GLM_FORCE_XYZW_ONLY
-#include <glm/glm.hpp>
+// Only the types and the vector maths every subsystem uses; matrix helpers
+// (translate, perspective...) and the rest of glm are included where needed.
+#include <glm/ext/vector_float2.hpp>
+#include <glm/ext/vector_float3.hpp>
+#include <glm/ext/vector_float4.hpp>
+#include <glm/ext/matrix_float4x4.hpp>
+#include <glm/geometric.hpp>
+#include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
 
 #include <cmath>
 
