@@ -408,12 +408,7 @@ void SceneRenderer::drawShadowMap(const Camera& camera, const SceneLighting& lig
   gl::setUniform(uDepthViewProjection_, sun_.viewProjection);
   for (const Draw& d : casters_) {
     gl::setUniform(uDepthModel_, d.model);
-    const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
-    if (mirrored) glFrontFace(GL_CW);
-    glBindVertexArray(d.mesh->arrays.vao);
-    glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-    if (mirrored) glFrontFace(GL_CCW);
-    ++drawCalls_;
+    drawElements(d);
   }
   glBindVertexArray(0);
   glCullFace(GL_BACK);
@@ -444,6 +439,10 @@ void SceneRenderer::drawMesh(Engine& engine, const Draw& d) {
   const bool unlit = m.shader == ShaderKind::Unlit || m.shader == ShaderKind::Additive;
   gl::setUniform(u_.unlit, unlit ? 1 : 0);
   gl::setUniform(u_.shadows, shadowsOn_ && d.receiveShadows && !unlit ? 1 : 0);
+  drawElements(d);
+}
+
+void SceneRenderer::drawElements(const Draw& d) {
   // A mirroring scale turns the triangles' winding over.
   const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
   if (mirrored) glFrontFace(GL_CW);

@@ -66,6 +66,7 @@ class SceneRenderer {
   void setFrameUniforms(const Camera& camera, const SceneLighting& lighting);
   void drawShadowMap(const Camera& camera, const SceneLighting& lighting, glm::ivec2 size);
   void drawMesh(Engine& engine, const Draw& d);
+  void drawElements(const Draw& d);  // the mesh's triangles, winding kept under mirroring
   void drawSprites(Engine& engine, const Camera& camera);
 
   GpuMeshes& meshes_;

@@ -22,17 +22,30 @@ struct DemoEnd {
   bool trackMeshes = false;
 };
 
+// The engine with the layers TrackDemo needs, and the scene loaded.
+struct DemoRun {
+  Engine engine;
+  PathServices path{engine};
+  PhysicsWorld physics{engine};
+  RenderModule render{engine, RH_SOURCE_DIR "/assets"};
+  bool loaded = false;
+  std::string err;
+
+  DemoRun() {
+    registerAllTypes();
+    registerPhysicsTypes();
+    registerRenderTypes();
+    loaded = loadSceneFile(engine, RH_SOURCE_DIR "/assets/scenes/track_demo.json", err);
+  }
+  ~DemoRun() { WorldInternal(engine.world()).destroyAll(); }
+};
+
 DemoEnd runDemo(bool useJunction) {
   DemoEnd out;
-  Engine engine;
-  registerAllTypes();
-  registerPhysicsTypes();
-  registerRenderTypes();
-  PathServices path(engine);
-  PhysicsWorld physics(engine);
-  RenderModule render(engine, RH_SOURCE_DIR "/assets");
-  std::string err;
-  EXPECT_TRUE(loadSceneFile(engine, RH_SOURCE_DIR "/assets/scenes/track_demo.json", err)) << err;
+  DemoRun run;
+  EXPECT_TRUE(run.loaded) << run.err;
+  Engine& engine = run.engine;
+  RenderModule& render = run.render;
   World& world = engine.world();
   out.trackMeshes = render.meshes().get("track:Track/Main/Rails") && render.meshes().get("track:Track/Branch/Sleepers");
   auto* junction = world.findPath("Track/Junction1")->getComponent<JunctionControl>();
@@ -54,7 +67,6 @@ DemoEnd runDemo(bool useJunction) {
   out.hash = h;
   out.loco = world.findPath("Train/Loco")->transform().position();
   EXPECT_EQ(engine.log().count(LogLevel::Error), 0u) << engine.log().last(5).front().text;
-  WorldInternal(world).destroyAll();
   return out;
 }
 
@@ -77,15 +89,9 @@ TEST(TrackDemo, SameRunSameEndAndTheJunctionChangesIt) {
 // settled on its springs every wheel stands on the ground at every step, and
 // the car stays over the ground's top.
 TEST(TrackDemo, RoadCarStaysOnTheGroundForAMinute) {
-  Engine engine;
-  registerAllTypes();
-  registerPhysicsTypes();
-  registerRenderTypes();
-  PathServices path(engine);
-  PhysicsWorld physics(engine);
-  RenderModule render(engine, RH_SOURCE_DIR "/assets");
-  std::string err;
-  ASSERT_TRUE(loadSceneFile(engine, RH_SOURCE_DIR "/assets/scenes/track_demo.json", err)) << err;
+  DemoRun run;
+  ASSERT_TRUE(run.loaded) << run.err;
+  Engine& engine = run.engine;
   World& world = engine.world();
   GameObject* car = world.findPath("RoadCar");
   const auto* ground = world.findPath("Ground")->getComponent<BoxCollider>();
@@ -112,7 +118,6 @@ TEST(TrackDemo, RoadCarStaysOnTheGroundForAMinute) {
   }
   // Driving all the time, not parked (25 km/h for a minute is about 417 units).
   EXPECT_GT(travelled, 300);
-  WorldInternal(world).destroyAll();
 }
 
 }  // namespace
