@@ -1,0 +1,42 @@
+#include "cameras/full_screen_map_show.h"
+
+#include "platform/render/render_settings.h"
+
+namespace rh {
+
+namespace {
+void show(const Ref<GameObject>& o, bool shown) {
+  if (GameObject* g = o.get()) g->setActive(shown);
+}
+}  // namespace
+
+void FullScreenMapShow::showMap(bool shown) {
+  for (const Ref<GameObject>* o : {&MapCamera, &UIMapCanvas, &DestinationPoint, &PlayerArrow, &Path}) show(*o, shown);
+  show(UIPanelsCanvas, !shown);
+}
+
+void FullScreenMapShow::setFog(bool on) {
+  if (RenderSettings* s = RenderSettings::active(world())) s->fog = on;
+}
+
+void FullScreenMapShow::MapShowBtn() {
+  showMap(true);
+  setFog(false);
+  engine().clock().setTimeScale(0);
+}
+
+void FullScreenMapShow::MapHideBtn() {
+  showMap(false);
+  const int index = engine().scenes().activeIndex();
+  if (index == 20 || index == 24 || index == 26) setFog(true);
+  engine().clock().setTimeScale(1);
+}
+
+void FullScreenMapShow::pickMap(bool original) {
+  show(OrignalMap, original);
+  show(RouteMapButton, original);
+  show(RouteMap, !original);
+  show(OrignalMapButton, !original);
+}
+
+}  // namespace rh
