@@ -1,5 +1,5 @@
 #pragma once
-// Registration of the animation components (Animator, ClipPlayer).
+// Registration of the animation components (Animator, AnimatorPoses, ClipPlayer).
 #include "platform/core/type_info.h"
 
 namespace rh {
