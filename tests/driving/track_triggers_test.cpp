@@ -8,6 +8,7 @@
 #include "driving/train_collision_script.h"
 #include "driving/train_collision_script2.h"
 #include "driving/train_move.h"
+#include "level/game_master.h"
 #include "menu/menu_statics.h"
 #include "modes/race/race_manager.h"
 #include "modes/race/train_ai_controllerzz.h"
@@ -68,8 +69,11 @@ TEST_F(TrackTriggersTest, StopPointCountsOnlyARestAtExactlyZeroSpeed) {
 TEST_F(TrackTriggersTest, IntermediateStopRaisesItsFlagAndReleasesTheBrakeHold) {
   load(drivingScene(triggerAt("Stop", "StopPointMulti", 30), R"("ApplyBrakesBool": true)", "", R"("Distance": 30)"));
   step(0.5);
-  EXPECT_TRUE(train().TrainStopBoolMulti);
-  EXPECT_EQ(train().TrainStopCounter, 1);
+  // The level controller takes the stop on the frame it is raised: the flag
+  // cleared, the counter spent, control handed back later.
+  EXPECT_FALSE(train().TrainStopBoolMulti);
+  EXPECT_EQ(train().TrainStopCounter, 0);
+  EXPECT_TRUE(component<GameMaster>("Level").isInvoking(&GameMaster::TrainMoveAgain));
   EXPECT_FALSE(train().TrainStopBool);
   EXPECT_FALSE(component<TrainMove>("Train").ApplyBrakesBool);
   EXPECT_FLOAT_EQ(component<TrainMove>("Train").speedDelay, 0.2f);
