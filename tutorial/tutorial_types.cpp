@@ -1,0 +1,23 @@
+// The behaviours of this folder, one line each.
+#include "platform/data/binding.h"
+#include "tutorial/brake_lessons.h"
+#include "tutorial/disable_after_delay.h"
+#include "tutorial/one_time_hints.h"
+#include "tutorial/tutorial_script.h"
+#include "tutorial/type_writter.h"
+
+namespace rh {
+
+void registerTutorialTypes(Registry& r) {
+  registerType<break_with_time_scale>(r);
+  registerType<BreakTutorialLevel2>(r);
+  registerType<Turtorial>(r);
+  registerType<tutorial_part>(r);
+  registerType<TutorialScript>(r);
+  registerType<TypeWritter>(r);
+  registerType<ABTestingForTutorial>(r);
+  registerType<DisableAfterDelay>(r);
+  registerType<OndDisableTrainAnimCam>(r);
+}
+
+}  // namespace rh
