@@ -93,7 +93,7 @@ TEST_F(TrackTriggersTest, JunctionTriggerOpensAFourSecondWindowAndFreezesOnlyThe
       MenuStatics::newLevelNo = c.level;
       MenuStatics::goBacktoCareerLevelSelection = c.fromGrid;
     });
-    load(drivingScene(triggerAt("Junction1", "TrackChangeRight", 20), kFreeSpeed), "Level" + std::to_string(n++));
+    load(drivingScene(triggerAt("Junction1", "TrackChangeRight", 20), kFreeSpeed), "JunctionLevel" + std::to_string(n++));
     drive(10);
     until([&] { return train().i == 1; });
     frames(2);
