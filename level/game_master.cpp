@@ -105,7 +105,8 @@ void GameMaster::onPhysicsStep() {
   const float speed = TrainEngineController ? TrainEngineController->Speed : 0;
   kph = speed * 2.5f * 3.6f;
   if (Text* t = KPH.get()) t->setText(padded(kph, 3));
-  DistnaceinKM = float(int(Distance)) / 100;
+  // Whole hundreds: the distance message waits for exactly 4 (400 to 499 units).
+  DistnaceinKM = float(int(Distance) / 100);
   if (Text* t = StationDistance.get()) t->setText(padded(DistnaceinKM, 2));
   if (Image* gauge = FillKPH.get()) gauge->setFillAmount(deltaTime() * (speed * 100 * 5 / 210));
   if (Slider* bar = DistanceScrolbar.get()) bar->setValue(Distance);
@@ -188,8 +189,9 @@ void GameMaster::finalStop() {
   DoorsOpenAll();
 }
 
-// Runs on every frame its condition holds; only the sound, the ad
-// placeholder and the interstitial request are once per level.
+// Runs on every frame its condition holds; the sound, the ad placeholder,
+// the failed event and the interstitial request are once per level (one
+// failure is one failed event, however long the panel stays up).
 void GameMaster::failureSequence() {
   if (LevelFailedAd) {
     if (soundOn())
@@ -197,9 +199,9 @@ void GameMaster::failureSequence() {
     LevelFailedAd = false;
     if (Transform* canvas = adsCanvas.get(); canvas && canvas->childCount() > 2)
       canvas->child(2)->gameObject().setActive(true);
+    QuillFailLog();
   }
   show(RaceBtnPanel, false);
-  QuillFailLog();
   show(MissionFailed, true);
   if (!adShown) {
     if (AdsManagerWrapper* a = ads()) {

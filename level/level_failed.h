@@ -1,8 +1,7 @@
 #pragma once
-// The stunt levels' fall trigger. So far only its fields and the per-level
-// count of entries that the vehicle train's checkpoint return reads
-// (RespawnTrain returns the train while it is 1); the fall reaction itself is
-// still to come.
+// The stunt levels' fall trigger. The first fall is left to the checkpoint
+// return (RespawnTrain takes the train back while count is 1); the second
+// shows the failure panel, silences the train and vibrates.
 #include "level/level_static.h"
 #include "platform/behaviour.h"
 
@@ -14,6 +13,9 @@ class LevelFailed final : public Behaviour {
   Ref<GameObject> failPanel;
   static inline LevelStatic<int> count{0};  // entries into fall triggers during the level
   Ref<GameObject> trainAudioSources;
+
+  void onStart() override { count = 0; }
+  void onTriggerEnter(Collider& other) override;
 
   static void bind(auto& b) {
     b.field("failPanel", &LevelFailed::failPanel).field("trainAudioSources", &LevelFailed::trainAudioSources);
