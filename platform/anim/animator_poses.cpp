@@ -39,6 +39,14 @@ void AnimatorPoses::onStart() {
   state_->weights.assign(poses.size(), 0.0f);
   state_->settled = false;
   resolve();
+  // A part starts in the pose its animator shows at load (a seated passenger, a
+  // closed door) instead of blending into it from rest.
+  if (const Animator* a = animator.get(); a && state_->slots.size() == poses.size())
+    for (size_t i = 0; i < poses.size(); ++i)
+      if (parameterOn(i, *a)) {
+        state_->weights[i] = 1;
+        break;
+      }
 }
 
 void AnimatorPoses::resolve() {

@@ -98,6 +98,15 @@ TEST_F(AnimatorPosesTest, FirstTruePoseWinsAndPosesCrossBlend) {
   EXPECT_NEAR(glm::degrees(glm::angle(bent)), 90, 1e-3);
 }
 
+TEST_F(AnimatorPosesTest, StartsInThePoseShownAtLoadWithoutBlending) {
+  GameObject* fig = load(R"({"objects": [{"name": "Figure", "components": [{"type": "Animator", "fields": {"parameters": [
+      {"name": "Sit", "bool": true}]}}],
+    "children": [{"name": "Body", "transform": {"localPosition": [0, 1, 0]},
+      "components": [{"type": "AnimatorPoses", "fields": {"poses": [{"parameter": "Sit", "position": [0, -0.45, 0]}]}}]}]}]})");
+  frames(2);  // starts in the first frame, posed in that frame's late pass
+  EXPECT_NEAR(fig->transform().find("Body")->localPosition().y, 0.55f, 1e-6);
+}
+
 TEST_F(AnimatorPosesTest, SwingOscillatesAndOppositeLegsStayInStep) {
   GameObject* fig = load(R"({"objects": [{"name": "Figure", "components": [{"type": "Animator", "fields": {"parameters": [
       {"name": "Walk", "bool": true}]}}],
