@@ -83,7 +83,8 @@ class LevelTest : public GameTest {
     const SceneEntry level = *engine().scenes().entry(levelName);
     const SceneEntry menu = *engine().scenes().entry(menuName);
     std::erase_if(list, [&](const SceneEntry& e) {
-      return e.name == levelName || e.name == menuName || (e.index >= 1 && e.index <= 21);
+      return e.name == levelName || e.name == menuName || (e.index >= 1 && e.index <= 21) ||
+             (e.index >= index && e.index <= index + levelsAfter);
     });
     list.push_back({1, menu.name, menu.file});
     list.push_back({index, level.name, level.file});
@@ -92,7 +93,7 @@ class LevelTest : public GameTest {
     if (set) set();
     ASSERT_TRUE(engine().scenes().loadScene(index));
     frames(2);  // loaded at the end of the first, started in the second
-    ASSERT_NE(find("Level"), nullptr) << "the level did not load";
+    ASSERT_EQ(engine().scenes().activeIndex(), index) << "the level did not load";
   }
 
  public:  // table cases reach the level through the fixture
