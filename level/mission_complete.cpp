@@ -40,7 +40,6 @@ void GameMaster::MissionCompleteMsg() {
   // Above 10 the completion is shown as for 1 to 9: otherwise the player is
   // left on a screen with no controls and no way on.
   const int index = MenuScript::lvl_Index;
-  QuillCOMPLETELog();
   if (GameObject* panel = (index == 10 ? modeComplete : MissionComplete).get()) panel->setActive(true);
 
   if (!adShown) {
@@ -52,6 +51,8 @@ void GameMaster::MissionCompleteMsg() {
   }
 
   if (LevelClearAd) {
+    // Once per level, with the coins: the payout runs at least twice.
+    QuillCOMPLETELog();
     if (Keys::SoundStatus.get() == "True")
       if (AudioSource* bg = bgAudioSource.get()) bg->playOneShot(win_Sound);
     // The first reward is added, not set: setting it would take away coins

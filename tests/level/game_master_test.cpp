@@ -49,10 +49,11 @@ TEST_F(GameMasterTest, FinalStopPaysOnceAlthoughScheduledTwice) {
     int stored;
   } cases[] = {{4, 4}, {10, 0}};
   for (const auto& c : cases) {
-    loadLevelAt(2, levelScene(R"("levelNum": )" + std::to_string(c.levelNum)), 0, [] {
+    loadLevelAt(2, levelScene(R"("levelNum": )" + std::to_string(c.levelNum), kServiceObjects), 0, [] {
       Keys::HighScoreDB.set(100);
       Keys::FirstReward.set(0);
       MenuScript::lvl_Index = 1;
+      MenuScript::newLevelNo = 1;
     });
     train().TrainStopBool = true;
     train().MissionCompleteBool = true;
@@ -72,6 +73,7 @@ TEST_F(GameMasterTest, FinalStopPaysOnceAlthoughScheduledTwice) {
     EXPECT_FALSE(master().isInvoking(&GameMaster::MissionCompleteMsg));
     EXPECT_EQ(Keys::HighScoreDB.get(), 2100) << "paid once";
     EXPECT_EQ(Keys::UnlockedLevel.get(2), 1);
+    EXPECT_EQ(progressions(), (std::vector<std::string>{"started|1", "completed|1"})) << "completed once, with the coins";
   }
 }
 
