@@ -1,0 +1,192 @@
+// Costs of level 1 from the real assets: the scene load, and one headless
+// frame of its busiest stretch (the train at lever 0.5 past the junction and
+// over the road crossing, the road cars going round, the passenger groups of
+// both stations up), split into the systems' physics step, the systems'
+// other stages (UI routing, audio, ad and analytics simulations) and the
+// rest: behaviours, delayed calls, routines and the engine's own walk.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/app_run.h"
+#include "app/automation.h"
+#include "app/register_types.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/path/spline_controller.h"
+#include "tests/settings/temp_dir.h"
+
+namespace {
+
+using namespace rh;
+using Clock = std::chrono::steady_clock;
+
+// Stands in for one system and adds the time of each of its stages to the
+// shared totals, so a frame can be split without the engine keeping timings.
+class TimedSystem final : public EngineSystem {
+ public:
+  struct Totals {
+    double input = 0, physics = 0, render = 0;  // seconds
+  };
+  TimedSystem(EngineSystem& inner, Totals& totals) : inner_(inner), totals_(totals) {}
+  void input(Engine& e) override { timed(totals_.input, [&] { inner_.input(e); }); }
+  void physicsStep(Engine& e, float dt) override { timed(totals_.physics, [&] { inner_.physicsStep(e, dt); }); }
+  void render(Engine& e) override { timed(totals_.render, [&] { inner_.render(e); }); }
+  void sceneUnloading(Engine& e) override { inner_.sceneUnloading(e); }
+  void sceneLoaded(Engine& e) override { inner_.sceneLoaded(e); }
+  void applicationPause(Engine& e, bool paused) override { inner_.applicationPause(e, paused); }
+
+ private:
+  template <class F>
+  void timed(double& total, F&& f) {
+    const auto t0 = Clock::now();
+    f();
+    total += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  EngineSystem& inner_;
+  Totals& totals_;
+};
+
+// A run on Level1 with its own empty store.
+struct Level1Run {
+  rh::test::TempDir data{"bench-level1"};
+  std::unique_ptr<AppRun> run;
+  std::unique_ptr<Automation> automation;
+
+  Level1Run() {
+    registerAllTypes();
+    AppRunOptions o;
+    o.dataDir = data.path();
+    o.scene = "Level1";
+    run = std::make_unique<AppRun>(std::move(o));
+    automation = std::make_unique<Automation>(*run);
+  }
+  Engine& engine() const { return run->engine(); }
+  // A tester's command; a refusal means the scene changed under the bench.
+  Json exec(const std::string& line) {
+    const Answer a = *automation->execute(line);
+    if (!a.ok) throw std::runtime_error(line + ": " + a.error);
+    return a.value.value_or(Json());
+  }
+  float trainDistance() { return exec("get Train SplineController.Distance").get<float>(); }
+};
+
+bool onMain(Level1Run& r) { return r.exec("get Train SplineController.Spline") == "Track/Main"; }
+
+void BM_Level1Load(benchmark::State& state) {
+  Level1Run r;
+  if (!r.run->startError().empty()) {
+    state.SkipWithError(r.run->startError().c_str());
+    return;
+  }
+  SceneManager& scenes = r.engine().scenes();
+  const SceneEntry level = *scenes.entry("Level1");
+  const SceneEntry small = *scenes.entry("CoreDemo");
+  const bool withFirstFrame = state.range(0) != 0;
+  std::string error;
+  for (auto _ : state) {
+    // Out of the timing: leaving the last copy of the level.
+    state.PauseTiming();
+    if (!scenes.loadNow(small, &error)) break;
+    state.ResumeTiming();
+    if (!scenes.loadNow(level, &error)) break;
+    if (withFirstFrame) r.run->frame();  // every behaviour's onStart
+  }
+  if (!error.empty()) state.SkipWithError(error.c_str());
+  state.counters["objects"] = double(r.engine().world().objectCount());
+}
+BENCHMARK(BM_Level1Load)->ArgName("firstFrame")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Where the timed frames of each stretch begin.
+enum Stretch : int64_t {
+  kBoarding = 0,  // from the load: the intro flight, passengers walking into the cars
+  kCrossing = 1,  // 1150 on the main line: lever 0.5, past the road cars at 1210
+  kArrival = 2,   // the brake pressed at the lesson: the stop, passengers alighting, the payout
+};
+
+// Drives the level as a tester would up to the stretch; throws if it goes
+// anywhere else.
+void driveTo(Level1Run& r, Stretch stretch) {
+  if (stretch == kBoarding) return;
+  // The end of the intro closes the doors and shows the driving controls.
+  r.exec("call CameraRig CameraControllerScript Simple_AnimationCam_False");
+  r.exec("value Canvas/PanelRaceBtnsPanel/ThrottlePanel/ThrottleLever 0.5");
+  // The junction trigger stops time until the driver takes the left line;
+  // the branch rejoins the main line at 1070, before the crossing at 1210.
+  const char* pointer = "Canvas/PanelRaceBtnsPanel/point_image_left";
+  for (int s = 0; s < 200 && !(onMain(r) && r.trainDistance() >= 1150); ++s) {
+    r.exec("step 1");
+    if (r.exec(std::string("active ") + pointer).get<bool>())
+      r.exec("click Canvas/PanelRaceBtnsPanel/TrackChangePanel/LeftBtn");
+  }
+  if (!onMain(r) || r.trainDistance() < 1150) throw std::runtime_error("the train did not reach the crossing");
+  if (stretch == kCrossing) return;
+  // The brake lesson stops time at its trigger until the brake is pressed.
+  for (int s = 0; s < 600 && !r.exec("active Canvas/PanelRaceBtnsPanel/point_image_brake").get<bool>(); ++s)
+    r.exec("frames 10");
+  r.exec("click Canvas/PanelRaceBtnsPanel/BrakeBtn");
+  if (r.exec("timescale").get<float>() != 1) throw std::runtime_error("the brake lesson did not start time again");
+}
+
+void BM_Level1BusyFrame(benchmark::State& state) {
+  Level1Run r;
+  if (!r.run->startError().empty()) {
+    state.SkipWithError(r.run->startError().c_str());
+    return;
+  }
+  const auto stretch = Stretch(state.range(0));
+  try {
+    driveTo(r, stretch);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+
+  Engine& engine = r.engine();
+  TimedSystem::Totals totals;
+  const std::vector<EngineSystem*> inner = engine.systems();
+  std::vector<std::unique_ptr<TimedSystem>> proxies;
+  for (EngineSystem* s : inner) {
+    proxies.push_back(std::make_unique<TimedSystem>(*s, totals));
+    engine.removeSystem(s);
+  }
+  for (auto& p : proxies) engine.addSystem(p.get());
+
+  // Each stretch once, as a player drives it: looping the crossing (putting
+  // the train back to 1150) ended with time stopped within a run.
+  double wall = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    r.run->frame();
+    wall += std::chrono::duration<double>(Clock::now() - t0).count();
+    ++frames;
+  }
+  for (auto& p : proxies) engine.removeSystem(p.get());
+  for (EngineSystem* s : inner) engine.addSystem(s);
+
+  const double n = double(std::max<int64_t>(frames, 1));
+  state.counters["physics_us"] = totals.physics / n * 1e6;
+  state.counters["systems_us"] = (totals.input + totals.render) / n * 1e6;
+  state.counters["behaviours_us"] = (wall - totals.physics - totals.input - totals.render) / n * 1e6;
+  state.counters["speed"] = r.exec("get Train SplineController.Speed").get<float>();
+  state.counters["end"] = r.trainDistance();
+  if (r.exec("active Canvas/MissionFailed").get<bool>()) state.SkipWithError("the level failed during the stretch");
+  if (stretch == kCrossing && engine.clock().timeScale() != 1) state.SkipWithError("time stopped on the crossing");
+  if (stretch == kArrival && !r.exec("active Canvas/MissionComplete").get<bool>())
+    state.SkipWithError("no completion panel by the end of the arrival");
+  state.counters["objects"] = double(engine.world().objectCount());
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_Level1BusyFrame)->ArgName("stretch")->Arg(kBoarding)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level1BusyFrame)->ArgName("stretch")->Arg(kCrossing)->Arg(kArrival)->Iterations(1500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
