@@ -60,8 +60,9 @@ void AnimatorPoses::resolve() {
   }
   animator = a;
   s.slots.assign(poses.size(), -1);
+  s.hashes.resize(poses.size());
   for (size_t i = 0; i < poses.size(); ++i) {
-    const uint64_t h = animatorParamHash(poses[i].parameter);
+    const uint64_t h = s.hashes[i] = animatorParamHash(poses[i].parameter);
     for (size_t k = 0; k < a->parameters.size(); ++k)
       if (a->parameters.slot(k).hash == h) s.slots[i] = int(k);
     const int k = s.slots[i];
@@ -77,7 +78,7 @@ void AnimatorPoses::resolve() {
 bool AnimatorPoses::parameterOn(size_t i, const Animator& a) {
   int& k = state_->slots[i];
   if (k < 0) return false;
-  const uint64_t h = animatorParamHash(poses[i].parameter);
+  const uint64_t h = state_->hashes[i];
   if (size_t(k) >= a.parameters.size() || a.parameters.slot(size_t(k)).hash != h) {
     // The animator's list was replaced since: look the name up again, quietly.
     k = -1;

@@ -63,7 +63,8 @@ class AnimatorPoses final : public Behaviour {
     Vec3 restPosition{0, 0, 0};
     Quat restRotation{1, 0, 0, 0};
     std::vector<float> weights;
-    std::vector<int> slots;  // parameter index in the animator, -1 when missing
+    std::vector<int> slots;        // parameter index in the animator, -1 when missing
+    std::vector<uint64_t> hashes;  // of each pose's parameter name: hashing it every frame was the cost
   };
   PerInstance<State> state_;
 };
