@@ -39,6 +39,7 @@ class IntermediateStopTest : public LevelTest {
       MenuScript::newLevelNo = 2;
       MenuScript::lvl_Index = 2;
       Keys::FirstReward.set(0);
+      Keys::SoundStatus.set("True");
     });
     ASSERT_FALSE(active("Canvas/TrialPanel")) << "without a video the trial offer lets the level start";
     // A level with an intermediate stop keeps the final station's boarders
@@ -118,7 +119,9 @@ TEST_F(IntermediateStopTest, PassengersChangeUnderTheExitCameraThenTheFinalStopP
   EXPECT_FALSE(active("Stations/Rydalmere/PassangerEnter"));
   step(5);
   EXPECT_TRUE(active("Canvas/MissionComplete"));
-  EXPECT_EQ(Keys::HighScoreDB.get(), 2000) << "first completion bonus";
+  step(3);  // the payout scheduled again by the repeated door call
+  EXPECT_EQ(played("coin"), 1u) << "one win sound, on a source the arrival does not hide";
+  EXPECT_EQ(Keys::HighScoreDB.get(), 2000) << "first completion bonus, once";
   EXPECT_EQ(Keys::UnlockedLevel.get(3), 1);
 }
 
