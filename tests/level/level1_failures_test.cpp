@@ -68,9 +68,9 @@ class Level1FailureTest : public LevelTest {
 TEST_F(Level1FailureTest, EachWayToLoseShowsThePanelAfterItsDelayOnce) {
   struct Case {
     const char* name;
-    std::function<void()> setUp;    // puts the train on its way to the event
-    std::function<bool()> event;    // the moment of the overrun, hit or crash
-    double delay;                                    // s from the event to the panel
+    std::function<void()> setUp;  // puts the train on its way to the event
+    std::function<bool()> event;  // the moment of the overrun, hit or crash
+    double delay;                 // s from the event to the panel
   };
   auto carHit = [this] {
     for (const char* car : {"Crossing/Car1", "Crossing/Car2"})
@@ -88,7 +88,9 @@ TEST_F(Level1FailureTest, EachWayToLoseShowsThePanelAfterItsDelayOnce) {
        },
        carHit, 6.7},
       {"trainCol wagon on the main line", [this] { placeMoving(800); },
-       [this] { return component<TrainCollisionScript>("Train").isInvoking(&TrainCollisionScript::DelayTrafficAccident); },
+       [this] {
+         return component<TrainCollisionScript>("Train").isInvoking(&TrainCollisionScript::DelayTrafficAccident);
+       },
        6.7},
   };
   for (const Case& c : cases) {
@@ -111,7 +113,8 @@ TEST_F(Level1FailureTest, EachWayToLoseShowsThePanelAfterItsDelayOnce) {
     EXPECT_EQ(engine().clock().timeScale(), 0.0f);
     // The crash sounds of the impact came seconds before; the fail sound starts with the panel.
     size_t failSounds = 0;
-    for (const VoiceRecord* v : engine().service<HeadlessMixer>()->voicesOf("crash")) failSounds += v->startTime >= panelAt - 0.1;
+    for (const VoiceRecord* v : engine().service<HeadlessMixer>()->voicesOf("crash"))
+      failSounds += v->startTime >= panelAt - 0.1;
     EXPECT_EQ(failSounds, 1u) << "one fail sound (GameMaster.bgAudioSource must be a source the crash does not hide)";
     EXPECT_NE(requestAtPanel, requestsBefore) << "the interstitial was requested";
     EXPECT_EQ(AdsManagerWrapper::TimeForInterAds.get(), requestAtPanel) << "once";
