@@ -158,8 +158,13 @@ Transform* Transform::parent() const {
 }
 
 Mat4 Transform::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(Mat4(1.0f), localScale_);
+  // T * R * S written out: the same values without two full matrix products,
+  // which were most of the cost of every world position and rotation.
+  Mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = glm::vec4(localPosition_, 1.0f);
   if (Transform* p = parent()) return p->localToWorld() * m;
   return m;
 }
