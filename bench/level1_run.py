@@ -4,13 +4,15 @@
 Runs `railhaven --headless --scene Level1 --script bench/level1_run.txt` on a
 fresh data folder, times the whole process, and reads from the answers the
 game time at which the completion panel first showed and the coins paid.
-Prints game seconds per wall second (the process start and the load
-included, and the few steps after the panel counted as wall time only).
+Prints game seconds per wall second and per CPU second of the process (the
+process start and the load included, and the few steps after the panel
+counted as time spent only); on a busy machine the CPU figure is the steadier.
 
     bench/level1_run.py build-perf/app/railhaven [repeats]
 """
 import json
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -26,10 +28,13 @@ def commands():
 
 def one_run(exe):
     with tempfile.TemporaryDirectory() as data:
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         t0 = time.perf_counter()
         out = subprocess.run([exe, "--headless", "--strict", "--scene", "Level1", "--data-dir", data,
                               "--script", SCRIPT], capture_output=True, text=True)
         wall = time.perf_counter() - t0
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     if out.returncode != 0:
         raise SystemExit(f"railhaven exited {out.returncode}: {out.stderr.strip()}\n{out.stdout[-2000:]}")
     answers = [json.loads(l) for l in out.stdout.splitlines()]
@@ -47,17 +52,18 @@ def one_run(exe):
     if done_at is None:
         raise SystemExit("the completion panel never showed")
     coins = answers[cmds.index("pref get HighScoreDB")]["value"]
-    return wall, done_at, coins
+    return wall, cpu, done_at, coins
 
 
 def main():
     exe = sys.argv[1] if len(sys.argv) > 1 else "build/app/railhaven"
     repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     for r in range(repeats):
-        wall, t, coins = one_run(exe)
+        wall, cpu, t, coins = one_run(exe)
         game = t["time"]
         print(f"run {r + 1}: completion panel at {game:.1f} s game time ({t['unscaledTime']:.1f} s unscaled, "
-              f"frame {t['frame']}), coins {coins}; wall {wall * 1000:.0f} ms: {game / wall:.0f}x real time")
+              f"frame {t['frame']}), coins {coins}; wall {wall * 1000:.0f} ms: {game / wall:.0f}x real time; "
+              f"CPU {cpu * 1000:.0f} ms: {game / cpu:.0f}x")
 
 
 if __name__ == "__main__":
