@@ -7,7 +7,7 @@ namespace rh {
 void CheckStars::onStart() {
   // The key comes from scene data; a catalogue key of another type is named in a warning.
   if (warnKeyTypeClash(*this, "ID", ID, SettingType::Int)) return;
-  if (engine().settings().getInt(ID, 0) == 1)
+  if (SceneKey<int>(ID, 0).get() == 1)
     if (GameObject* s = Stars.get()) s->setActive(false);
 }
 

@@ -3,6 +3,7 @@
 #include "menu/menu_statics.h"
 #include "modes/race/race_statics.h"
 #include "platform/sdk/sdk_services.h"
+#include "progress/keys.h"
 #include "services/lumen_analytics.h"
 
 namespace rh::lumen_catalogue {
@@ -67,7 +68,7 @@ int levelValue(int mode, int row) {
     case 2: return MatchMakingStatics::current_Race_lvl_index;
     case 3: return MenuStatics::TrainManagerSelectedLevel + 1;
     case 5: {
-      const int stored = engine().settings().getInt("StuntSelectedLevel");
+      const int stored = Keys::StuntSelectedLevel.get();
       return row == kRowCompleteOpened || row == kRowCompleteClosed ? stored : stored + 1;
     }
   }

@@ -1,6 +1,7 @@
 #include "services/orvo_wrapper.h"
 
 #include "platform/sdk/sdk_services.h"
+#include "progress/keys.h"
 #include "services/ads_manager_wrapper.h"
 #include "services/quill_initializer.h"
 
@@ -42,7 +43,7 @@ void BannerAd::destroyView() {
 }
 
 void BannerAd::load() {
-  Consent = engine().settings().getInt("userConsent") != 0;
+  Consent = Keys::userConsent.get() != 0;
   AdLoading = true;
   destroyView();
   MobileAdsSdk* m = sdk::mobileAds();

@@ -1,6 +1,7 @@
 #include "services/rewarded_offers.h"
 
 #include "menu/menu_statics.h"
+#include "progress/keys.h"
 #include "services/ads_manager_wrapper.h"
 #include "services/service_seams.h"
 
@@ -53,7 +54,7 @@ bool RewardedVideoManger::IsLoaded() {
 }
 
 void VideoForTrialReward::onStart() {
-  saveTrainIndex = engine().settings().getInt("TruckSelected");
+  saveTrainIndex = Keys::TruckSelected.get();
   AdsManagerWrapper* ads = adsWrapper();
   if (ads && ads->IsRewardedVideoAvailable()) {
     if (GameObject* b = showVideoBtn.get()) b->setActive(true);
@@ -84,7 +85,7 @@ void VideoForTrialReward::grant() {
 void VideoForTrialReward::delay() {
   if (GameObject* b = showVideoBtn.get()) b->setActive(false);
   showBodies(false);
-  engine().settings().setInt("TruckSelected", testTrainIndex);
+  Keys::TruckSelected.set(testTrainIndex);
   showBodies(true);
   startGame();
 }
@@ -92,7 +93,7 @@ void VideoForTrialReward::delay() {
 void VideoForTrialReward::showBodies(bool shown) {
   const TrainBodySource* train = seamOn<TrainBodySource>(trainmovescript.get());
   if (!train) return;
-  const int index = engine().settings().getInt("TruckSelected");
+  const int index = Keys::TruckSelected.get();
   for (int set = 0; set < 2; ++set)
     if (GameObject* body = train->trainBodyAt(set, index)) body->setActive(shown);
 }
