@@ -12,6 +12,7 @@
 #include "menu/menu_statics.h"
 #include "platform/anim/animator.h"
 #include "platform/path/spline_controller.h"
+#include "platform/ui/text.h"
 #include "progress/keys.h"
 #include "tests/support/game_fixture.h"
 
@@ -184,6 +185,9 @@ TEST_F(Level1Playthrough, DrivenWithTheMouseFromLoadToPayout) {
   EXPECT_GE(logCount("4"), 3) << "the start's door opening and two at the stop";
   step(10);
   EXPECT_EQ(Keys::HighScoreDB.get(), 2000);
+  for (const char* star : {"Star1", "Star2", "Star3"})
+    EXPECT_TRUE(active(std::string("Canvas/MissionComplete/Box/Stars/") + star)) << star;
+  EXPECT_EQ(component<Text>("Canvas/MissionComplete/Box/LevelNo").text(), "LEVEL NO : 1");
   EXPECT_TRUE(active("Canvas/MissionComplete"));
 }
 
