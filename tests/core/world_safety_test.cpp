@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "core_fixture.h"
 #include "platform/data/scene_loader.h"
 
@@ -66,7 +68,10 @@ TEST_P(CreationDuringPass, NoBehaviourRunsTwiceOrIsSkippedAndNewOnesStartNextFra
   auto* spawner = world.create("Spawner")->addComponent<Spawner>();
   recorder(world.create("Late"), "C");
 
-  const std::string prefab = (std::filesystem::path(::testing::TempDir()) / "rh_new_prefab.json").string();
+  // One file per process: the cases run as parallel processes, and a shared
+  // name let one case read the file while another was rewriting it.
+  const std::string prefab =
+      (std::filesystem::path(::testing::TempDir()) / ("rh_new_prefab_" + std::to_string(::getpid()) + ".json")).string();
   const std::string text = R"({"objects": [{"name": "new", "components": [{"type": "NewRecorder"}]}]})";
   std::ofstream(prefab) << text;
   frames(1);  // everyone has started
