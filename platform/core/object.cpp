@@ -157,7 +157,14 @@ Transform* Transform::parent() const {
   return p ? p->transform_ : nullptr;
 }
 
+bool Transform::unchangedBefore(uint64_t since) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t->changedAt_ >= since) return false;
+  return true;
+}
+
 Mat4 Transform::localToWorld() const {
+  if (worldMatrixAt_ != 0 && unchangedBefore(worldMatrixAt_)) return worldMatrix_;
   // T * R * S written out: the same values without two full matrix products,
   // which were most of the cost of every world position and rotation.
   Mat4 m = glm::mat4_cast(localRotation_);
@@ -165,7 +172,9 @@ Mat4 Transform::localToWorld() const {
   m[1] *= localScale_.y;
   m[2] *= localScale_.z;
   m[3] = glm::vec4(localPosition_, 1.0f);
-  if (Transform* p = parent()) return p->localToWorld() * m;
+  if (Transform* p = parent()) m = p->localToWorld() * m;
+  worldMatrix_ = m;
+  worldMatrixAt_ = changeCount_ + 1;
   return m;
 }
 
@@ -175,8 +184,12 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-  if (Transform* p = parent()) return glm::normalize(p->rotation() * localRotation_);
-  return localRotation_;
+  Transform* p = parent();
+  if (!p) return localRotation_;
+  if (worldRotationAt_ != 0 && unchangedBefore(worldRotationAt_)) return worldRotation_;
+  worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+  worldRotationAt_ = changeCount_ + 1;
+  return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -255,10 +255,20 @@ class Transform final : public Component {
   // has none.
   bool parentInverse(Mat4& inverse, const char* what) const;
   void touch() { changedAt_ = ++changeCount_; }
+  // True while neither this transform nor a parent changed since `since`
+  // (a cache taken at changeCount() == since - 1 is still good).
+  bool unchangedBefore(uint64_t since) const;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = quatIdentity();
   Vec3 localScale_{1, 1, 1};
   uint64_t changedAt_ = 0;
+  // World matrix and rotation from the last read, with changeCount() + 1 at
+  // that read (0: none). Most world reads repeat over frames in which the
+  // chain did not move (static dressing, seated figures, cars on a still train).
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable Quat worldRotation_ = quatIdentity();
+  mutable uint64_t worldMatrixAt_ = 0;
+  mutable uint64_t worldRotationAt_ = 0;
   static inline uint64_t changeCount_ = 0;  // not reset between runs: only ever compared with itself
 };
 
