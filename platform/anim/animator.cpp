@@ -22,6 +22,7 @@ bool AnimatorParameters::add(std::string name, AnimatorParamType type) {
   s.type = type;
   slots_.push_back(s);
   names_.push_back(std::move(name));
+  changed();
   return true;
 }
 

@@ -101,9 +101,16 @@ class AnimatorParameters {
   const std::string& name(size_t i) const { return names_[i]; }
   const Slot& slot(size_t i) const { return slots_[i]; }
 
+  // Changes on every change of a value or of the list, on one program-wide
+  // count: a reader that saw epoch N has seen everything while epoch() == N.
+  uint64_t epoch() const { return epoch_; }
+  void changed() { epoch_ = ++epochCount_; }
+
  private:
   std::vector<Slot> slots_;
   std::vector<std::string> names_;
+  uint64_t epoch_ = ++epochCount_;
+  static inline uint64_t epochCount_ = 0;
 };
 
 template <>
@@ -122,21 +129,30 @@ class Animator final : public Behaviour {
   bool hasParameter(AnimatorParam name) const { return parameters.find(name.hash()) != nullptr; }
 
   void setBool(AnimatorParam name, bool value) {
-    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Bool)) s->value.b = value;
+    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Bool); s && s->value.b != value) {
+      s->value.b = value;
+      parameters.changed();
+    }
   }
   bool getBool(AnimatorParam name) const {
     const AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Bool);
     return s && s->value.b;
   }
   void setInteger(AnimatorParam name, int value) {
-    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Int)) s->value.i = value;
+    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Int); s && s->value.i != value) {
+      s->value.i = value;
+      parameters.changed();
+    }
   }
   int getInteger(AnimatorParam name) const {
     const AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Int);
     return s ? s->value.i : 0;
   }
   void setFloat(AnimatorParam name, float value) {
-    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Float)) s->value.f = value;
+    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Float); s && s->value.f != value) {
+      s->value.f = value;
+      parameters.changed();
+    }
   }
   float getFloat(AnimatorParam name) const {
     const AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Float);
@@ -144,10 +160,16 @@ class Animator final : public Behaviour {
   }
   // A trigger stays set until resetTrigger (or until a pose change consumes it in the backend).
   void setTrigger(AnimatorParam name) {
-    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Trigger)) s->value.b = true;
+    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Trigger); s && !s->value.b) {
+      s->value.b = true;
+      parameters.changed();
+    }
   }
   void resetTrigger(AnimatorParam name) {
-    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Trigger)) s->value.b = false;
+    if (AnimatorParameters::Slot* s = typed(name, AnimatorParamType::Trigger); s && s->value.b) {
+      s->value.b = false;
+      parameters.changed();
+    }
   }
 
   static void bind(Binder<Animator>& b);

@@ -95,6 +95,7 @@ void AnimatorPoses::onLateFrame() {
   if (!s.resolved || s.weights.size() != poses.size()) return;
   const Animator* a = animator.get();
   if (!a || s.slots.size() != poses.size()) return;
+  if (s.idle && a == s.idleAnimator && a->parameters.epoch() == s.idleEpoch) return;
 
   int target = -1;
   for (size_t i = 0; i < poses.size() && target < 0; ++i)
@@ -111,6 +112,11 @@ void AnimatorPoses::onLateFrame() {
   }
   const bool swinging = target >= 0 && poses[size_t(target)].swingAmplitude != 0 &&
                         poses[size_t(target)].swingFrequency > 0 && deltaTime() > 0;
+  const bool canSwing = target >= 0 && poses[size_t(target)].swingAmplitude != 0 &&
+                        poses[size_t(target)].swingFrequency > 0;
+  s.idle = !moved && !canSwing && s.settled;
+  s.idleAnimator = a;
+  s.idleEpoch = a->parameters.epoch();
   if (!moved && !swinging && s.settled) return;
   apply();
   s.settled = !moved && !swinging;

@@ -65,6 +65,12 @@ class AnimatorPoses final : public Behaviour {
     std::vector<float> weights;
     std::vector<int> slots;        // parameter index in the animator, -1 when missing
     std::vector<uint64_t> hashes;  // of each pose's parameter name: hashing it every frame was the cost
+    // Settled on a pose without swing while the animator showed this epoch:
+    // until a parameter changes there is nothing to look at (most parts of
+    // seated or standing figures and closed doors, every frame).
+    bool idle = false;
+    const Animator* idleAnimator = nullptr;
+    uint64_t idleEpoch = 0;
   };
   PerInstance<State> state_;
 };

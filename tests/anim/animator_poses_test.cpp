@@ -74,6 +74,16 @@ TEST_F(AnimatorPosesTest, DoorSlidesOpenAndBackFromItsRestPose) {
   engine.clock().setTimeScale(1);
   frames(32);
   EXPECT_NEAR(leaf.localPosition().z, 0, 1e-5);
+
+  // A settled door still sees its animator's list replaced wholesale (scene
+  // data or automation), not only single sets.
+  frames(10);
+  AnimatorParameter open{"DoorOpen"}, closed{"DoorClosed"};
+  open.boolValue = true;
+  const AnimatorParameter list[] = {open, closed};
+  ASSERT_TRUE(anim->parameters.assign(list));
+  frames(32);
+  EXPECT_NEAR(leaf.localPosition().z, 0.8f, 1e-5);
   EXPECT_EQ(engine.log().count(LogLevel::Warning), 0u);
 }
 
@@ -132,6 +142,17 @@ TEST_F(AnimatorPosesTest, SwingOscillatesAndOppositeLegsStayInStep) {
   }
   EXPECT_NEAR(hi, 30, 0.1);
   EXPECT_NEAR(lo, -30, 0.1);
+
+  // Paused, the legs hold still; the swing goes on when time runs again,
+  // although no parameter changed in between.
+  engine.clock().setTimeScale(0);
+  frames(10);
+  engine.clock().setTimeScale(1);
+  for (int i = 0; i < 8; ++i) {
+    frames(1);
+    const double t = engine.clock().time();
+    EXPECT_NEAR(pitch(left), 30 * std::sin(2 * M_PI * t), 1e-2) << "after the pause, t=" << t;
+  }
 }
 
 TEST_F(AnimatorPosesTest, MissingAnimatorOrParameterWarnsOnceAndLeavesThePart) {
