@@ -52,6 +52,7 @@ struct OverrideDesc {
   FieldValues fields;
   uint32_t target = 0;     // node in the prefab's layout (0 = its root)
   int component = -1;      // index among the target's components; -1 = its Transform
+  int active = -1;         // -1 as the prefab has it, else the object's own active flag
 };
 
 struct PlaceDesc {
@@ -401,7 +402,7 @@ class Parser {
       start = slash + 1;
     }
     ov.target = at;
-    if (ov.type == transform_) return true;
+    if (!ov.type || ov.type == transform_) return true;
     const auto types = l.typesOf(at);
     for (size_t i = 0; i < types.size(); ++i)
       if (types[i]->isA(*ov.type)) {
@@ -422,14 +423,20 @@ class Parser {
       const Json* opath = nullptr;
       const Json* component = nullptr;
       const Json* fields = nullptr;
+      const Json* active = nullptr;
       for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string& k = it.key();
         if (k == "path") opath = &it.value();
         else if (k == "component") component = &it.value();
         else if (k == "fields") fields = &it.value();
+        else if (k == "active") active = &it.value();
         else return failAt(f, where, "unknown key '" + k + "'");
       }
       OverrideDesc spec;
+      if (active) {
+        if (!active->is_boolean()) return failAt(f, where, "\"active\" must be true or false");
+        spec.active = active->get<bool>() ? 1 : 0;
+      }
       if (opath) {
         if (!opath->is_string()) return failAt(f, where, "\"path\" must be a string");
         spec.path = opath->get<std::string>();
@@ -439,10 +446,17 @@ class Parser {
           start = slash + 1;
         }
       }
-      if (!component || !fields) return failAt(f, where, "an override needs \"component\" and \"fields\"");
+      spec.targetPath = spec.path.empty() ? path : path + "/" + spec.path;
+      if (!component && !fields && active) {
+        // Only the object's active flag: a level hides or shows a part of a prefab.
+        if (!overrideTarget(f, path, instance.name, *instance.prefab, spec)) return false;
+        out.push_back(std::move(spec));
+        continue;
+      }
+      if (!component || !fields)
+        return failAt(f, where, "an override needs \"component\" and \"fields\" (or only \"active\")");
       spec.type = componentType(f, [&] { return where; }, *component, true);
       if (!spec.type) return false;
-      spec.targetPath = spec.path.empty() ? path : path + "/" + spec.path;
       if (!fieldNames(f, spec.targetPath, *spec.type, *fields, spec.fields)) return false;
       if (!overrideTarget(f, path, instance.name, *instance.prefab, spec)) return false;
       if (spec.type == transform_) f.spec.worldPoses = f.spec.worldPoses || setsWorldPose(spec.fields);
@@ -848,6 +862,7 @@ class Build {
       }
       if (!applyTransform(node, spec.transform, scope, spec.path)) return kNoNode;
       for (const OverrideDesc& ov : spec.overrides) {
+        if (!ov.type) continue;  // an active flag only: set once the copy is built
         const uint32_t target = node + ov.target;
         Component* c = ov.component < 0 ? &transformOf(target) : nodeComponents_[target][size_t(ov.component)];
         pending_.push_back({c, ov.type, &ov.fields, &scope, &ov.targetPath});
@@ -871,6 +886,9 @@ class Build {
       if (create(child, o, scope) == kNoNode) return kNoNode;
     // Last, so a prefab copy's own flag wins over its root's.
     if (live_ && (spec.hasActive || !spec.prefab)) o->setActive(spec.active);
+    if (live_ && spec.prefab)
+      for (const OverrideDesc& ov : spec.overrides)
+        if (ov.active >= 0) objects_[node + ov.target]->setActive(ov.active == 1);
     return node;
   }
 

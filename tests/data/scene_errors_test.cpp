@@ -123,6 +123,12 @@ const std::vector<BrokenCase>& brokenCases() {
       {"override of a missing child", R"({"objects": [{"prefab": "prefabs/truck.json", "name": "T1", "overrides": [
             {"path": "Cargo/Box", "component": "Mover", "fields": {"Speed": 2}}]}]})",
        nullptr, {"x.json: T1: override path 'Cargo/Box': no object 'Box' under Cargo"}},
+      {"override of an active flag that is not a bool", R"({"objects": [{"prefab": "prefabs/truck.json", "name": "T1", "overrides": [
+            {"path": "Body", "active": "no"}]}]})",
+       nullptr, {"x.json: T1: overrides[0]: \"active\" must be true or false"}},
+      {"override with a component but no fields", R"({"objects": [{"prefab": "prefabs/truck.json", "name": "T1", "overrides": [
+            {"path": "Body", "component": "Mover", "active": false}]}]})",
+       nullptr, {"x.json: T1: overrides[0]: an override needs \"component\" and \"fields\" (or only \"active\")"}},
       {"override of an unknown field", R"({"objects": [{"prefab": "prefabs/truck.json", "name": "T1", "overrides": [
             {"path": "Body", "component": "Mover", "fields": {"Sped": 2}}]}]})",
        nullptr, {"x.json: T1/Body: Mover.Sped: unknown field"}},

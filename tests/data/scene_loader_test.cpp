@@ -101,7 +101,8 @@ TEST_F(SceneLoaderTest, PrefabInstancesWithOverridesAndNesting) {
        "overrides": [
          {"path": "Body", "component": "Mover", "fields": {"Speed": 20, "Paint": "blue"}},
          {"path": "Cargo/Lid", "component": "CountLabel", "fields": {"Count": 9}},
-         {"path": "Cargo", "component": "Transform", "fields": {"localPosition": [0, 3, 0]}}]},
+         {"path": "Cargo", "component": "Transform", "fields": {"localPosition": [0, 3, 0]}},
+         {"path": "Cargo/Lid", "active": false}]},
       {"prefab": "prefabs/truck.json", "active": false},
       {"prefab": "prefabs/crate.json", "name": "Loose",
        "components": [{"type": "CountLabel", "fields": {"Count": 1}}],
@@ -119,6 +120,9 @@ TEST_F(SceneLoaderTest, PrefabInstancesWithOverridesAndNesting) {
   EXPECT_EQ(get<CountLabel>("Yard/T1/Cargo/Lid")->Count, 9);
   expectNear(at("Yard/T1/Cargo")->transform().localPosition(), {0, 3, 0});
   EXPECT_EQ(at("Yard/T1/Cargo")->tag(), "Cargo");
+  // An override may only hide (or show) a part of the copy.
+  EXPECT_FALSE(at("Yard/T1/Cargo/Lid")->activeSelf());
+  EXPECT_TRUE(at("Yard/Truck/Cargo/Lid")->activeSelf());
 
   // The second copy keeps the prefab's values and name, and is inactive.
   GameObject* t2 = at("Yard/Truck");

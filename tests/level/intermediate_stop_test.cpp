@@ -42,10 +42,7 @@ class IntermediateStopTest : public LevelTest {
       Keys::SoundStatus.set("True");
     });
     ASSERT_FALSE(active("Canvas/TrialPanel")) << "without a video the trial offer lets the level start";
-    // A level with an intermediate stop keeps the final station's boarders
-    // hidden until that stop; a prefab child's active flag has no override,
-    // so the test does it as the level's set-up would.
-    find("Stations/Rydalmere/PassangerEnter")->setActive(false);
+    ASSERT_FALSE(active("Stations/Rydalmere/PassangerEnter")) << "the final station's boarders wait for the first stop";
     step(1.1);
     click("Canvas/SkipBtn");
     frames(1);
