@@ -35,10 +35,10 @@ TEST_F(GameMasterTest, ReadOutsShowSpeedAndDistanceInTheirFormats) {
   const std::string extra = R"(, {"name": "Route", "components": [{"type": "Spline", "fields": {"points": [[0, 0, 0], [900, 0, 0]]}}]},
     {"name": "Loco2", "components": [{"type": "SplineController", "fields": {"Spline": "Route", "Speed": 4}}]},
     {"name": "Kph", "components": [{"type": "Text"}]}, {"name": "Km", "components": [{"type": "Text"}]})";
-  loadLevelAt(2, levelScene(R"("TrainEngineController": "Loco2", "KPH": "Kph", "StationDistance": "Km", "Distance": 730.9)", extra));
+  loadLevelAt(2, levelScene(R"("TrainEngineController": "Loco2", "KPH": "Kph", "StationDistance": "Km", "Distance": 760.9)", extra));
   frames(3);
   EXPECT_EQ(component<Text>("Kph").text(), "036") << "4 units/s = 36 km/h";
-  EXPECT_EQ(component<Text>("Km").text(), "07") << "730 / 100 = 7.3";
+  EXPECT_EQ(component<Text>("Km").text(), "08") << "760 / 100 = 7.6, rounded";
 }
 
 // Arrival at the final station: the payout is scheduled from each door call
@@ -169,13 +169,14 @@ TEST_F(GameMasterTest, IntermediateStopIsHandledOnceAndGivesControlBackAfter25An
 }
 
 // The distance message is for scenes outside the level list only, when the
-// distance figure is exactly 4, and once.
+// distance figure (whole units / 100, not whole hundreds) is exactly 4, and once.
 TEST_F(GameMasterTest, ReduceSpeedMessageByDistanceOnlyOutsideTheLevelsAndOnce) {
   const struct {
     int index;
     float distance;
     bool shown;
-  } cases[] = {{2, 400, false}, {21, 450, false}, {25, 400, true}, {25, 499, true}, {25, 500, false}, {25, 399, false}};
+  } cases[] = {{2, 400, false}, {21, 400, false}, {25, 400, true}, {25, 400.7f, true},
+                 {25, 450, false}, {25, 499, false}, {25, 500, false}, {25, 399, false}};
   for (const auto& c : cases) {
     loadLevelAt(c.index, levelScene(R"("Distance": )" + std::to_string(c.distance)));
     frames(2);
@@ -215,7 +216,9 @@ TEST_F(GameMasterTest, NextGoesToTheFollowingLevelOrTheMenu) {
     const auto spins = run().device().calls("setActivityIndicator");
     ASSERT_GE(spins.size(), 2u);
     EXPECT_EQ(spins[spins.size() - (c.loaded == 1 ? 1 : 2)].text(), "setActivityIndicator(true, 2)") << c.index;
-    if (c.loaded != 1) EXPECT_EQ(spins.back().text(), "setActivityIndicator(false, 0)");
+    if (c.loaded != 1) {
+      EXPECT_EQ(spins.back().text(), "setActivityIndicator(false, 0)");
+    }
   }
 }
 
@@ -239,7 +242,9 @@ TEST_F(GameMasterTest, RestartAndMenuRunTimeAgainAndLoadTheirScene) {
     EXPECT_EQ(engine().clock().timeScale(), 1.0f) << c.op;
     EXPECT_EQ(Keys::TruckSelected.get(), 6) << c.op;
     EXPECT_EQ(Keys::Mainmenu.get(), c.mainmenu) << c.op;
-    if (c.loaded == 4) EXPECT_FALSE(active("Canvas/MissionFailed")) << "a fresh level";
+    if (c.loaded == 4) {
+      EXPECT_FALSE(active("Canvas/MissionFailed")) << "a fresh level";
+    }
   }
 }
 
