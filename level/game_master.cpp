@@ -105,8 +105,9 @@ void GameMaster::onPhysicsStep() {
   const float speed = TrainEngineController ? TrainEngineController->Speed : 0;
   kph = speed * 2.5f * 3.6f;
   if (Text* t = KPH.get()) t->setText(padded(kph, 3));
-  // Whole hundreds: the distance message waits for exactly 4 (400 to 499 units).
-  DistnaceinKM = float(int(Distance) / 100);
+  // Whole units over 100, not whole hundreds: 730.9 reads 7.3, and the
+  // distance message's exact 4 needs Distance from 400 to below 401.
+  DistnaceinKM = float(int(Distance)) / 100;
   if (Text* t = StationDistance.get()) t->setText(padded(DistnaceinKM, 2));
   if (Image* gauge = FillKPH.get()) gauge->setFillAmount(deltaTime() * (speed * 100 * 5 / 210));
   if (Slider* bar = DistanceScrolbar.get()) bar->setValue(Distance);
