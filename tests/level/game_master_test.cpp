@@ -31,6 +31,26 @@ TEST_F(GameMasterTest, StartOpensTheDoorsHidesTheControlsAndClearsNext) {
   EXPECT_FALSE(component<Animator>("Loco").getBool("DoorOpen"));
 }
 
+// The train buttons (levels 1 to 11) and the rank label (levels 16 to 20)
+// go by the level number, build index - 1; other levels keep the scene's.
+TEST_F(GameMasterTest, CreationShowsThePassengerButtonsAndStartTheRankLabelByLevelNumber) {
+  const std::string buttons = R"(, {"name": "PassTrain", "active": false}, {"name": "PassBrake", "active": false},
+    {"name": "PassHorn", "active": false}, {"name": "CargoBrake"}, {"name": "CargoHorn"})";
+  const std::string fields = R"("PassangerTrain": "PassTrain", "PassangerTrain_BrakeBtn": "PassBrake",
+    "PassangerTrain_HornBtn": "PassHorn", "CargoTrain_BrakeBtn": "CargoBrake", "CargoTrain_HornBtn": "CargoHorn")";
+  const struct {
+    int index;
+    bool passenger;
+    bool rank;
+  } cases[] = {{2, true, false}, {12, true, false}, {13, false, false}, {17, false, true}, {21, false, true}, {22, false, false}};
+  for (const auto& c : cases) {
+    loadLevelAt(c.index, levelScene(fields, buttons));
+    for (const char* o : {"PassTrain", "PassBrake", "PassHorn"}) EXPECT_EQ(active(o), c.passenger) << o << " at " << c.index;
+    for (const char* o : {"CargoBrake", "CargoHorn"}) EXPECT_EQ(active(o), !c.passenger) << o << " at " << c.index;
+    EXPECT_EQ(active("Canvas/PanelRaceBtnsPanel/RankShow"), c.rank) << "at " << c.index;
+  }
+}
+
 TEST_F(GameMasterTest, ReadOutsShowSpeedAndDistanceInTheirFormats) {
   const std::string extra = R"(, {"name": "Route", "components": [{"type": "Spline", "fields": {"points": [[0, 0, 0], [900, 0, 0]]}}]},
     {"name": "Loco2", "components": [{"type": "SplineController", "fields": {"Spline": "Route", "Speed": 4}}]},
@@ -74,6 +94,55 @@ TEST_F(GameMasterTest, FinalStopPaysOnceAlthoughScheduledTwice) {
     EXPECT_EQ(Keys::HighScoreDB.get(), 2100) << "paid once";
     EXPECT_EQ(Keys::UnlockedLevel.get(2), 1);
     EXPECT_EQ(progressions(), (std::vector<std::string>{"started|1", "completed|1"})) << "completed once, with the coins";
+  }
+}
+
+// The final stop's door call pays out 5 s later in a career level, 11 s
+// later in a race the player won, and not at all in a race still open.
+TEST_F(GameMasterTest, FinalStopPayoutDelayByLevelAndRaceOutcome) {
+  const struct {
+    int index;
+    int playerWinCounter;
+    double payoutAfter;  // 0: no payout
+  } cases[] = {{16, 0, 5}, {17, 0, 0}, {18, 1, 11}, {21, 1, 11}, {18, 2, 0}};
+  for (const auto& c : cases) {
+    loadLevelAt(c.index, levelScene(), 0, [] { MenuScript::lvl_Index = 1; });
+    master().PlayerWinCounter = c.playerWinCounter;
+    train().TrainStopBool = true;
+    train().MissionCompleteBool = true;
+    frames(1);
+    const std::string at = "index " + std::to_string(c.index) + " win counter " + std::to_string(c.playerWinCounter);
+    EXPECT_EQ(master().ExitCamBool, c.payoutAfter > 0) << at;
+    EXPECT_TRUE(active("Canvas/Congrats")) << at;
+    if (c.payoutAfter > 0) {
+      step(c.payoutAfter - 0.1);
+      EXPECT_FALSE(active("Canvas/MissionComplete")) << at << ": too early";
+      step(0.2);
+      EXPECT_TRUE(active("Canvas/MissionComplete")) << at;
+    } else {
+      step(12);
+      EXPECT_FALSE(active("Canvas/MissionComplete")) << at;
+    }
+  }
+}
+
+// The rival's goal detector against the player's: the first to arrive decides.
+TEST_F(GameMasterTest, RaceResultFromTheTwoGoalCounters) {
+  const std::string rival = R"(, {"name": "RivalGoal", "components": [{"type": "RaceTrainCol"}]})";
+  const struct {
+    int rival;
+    int player;
+    int winCounter;
+    const char* line;
+  } cases[] = {{1, 0, 2, "Player Lost"}, {0, 1, 1, "Player Wins"}, {1, 1, 0, nullptr}, {0, 0, 0, nullptr}};
+  for (const auto& c : cases) {
+    loadLevelAt(18, levelScene(R"("RaceTrainColScript": "RivalGoal")", rival));
+    component<RaceTrainCol>("RivalGoal").AITraincounter = c.rival;
+    train().PlayerTraincounter = c.player;
+    frames(1);
+    EXPECT_EQ(master().PlayerWinCounter, c.winCounter) << c.rival << "/" << c.player;
+    EXPECT_EQ(logged("Player Lost"), c.line && std::string(c.line) == "Player Lost") << c.rival << "/" << c.player;
+    EXPECT_EQ(logged("Player Wins"), c.line && std::string(c.line) == "Player Wins") << c.rival << "/" << c.player;
   }
 }
 
