@@ -56,6 +56,10 @@ class PassEnterWaypoint final : public Behaviour {
  public:
   static constexpr const char* kTypeName = kEnterWaypointNames[K - 1];
   void onTriggerEnter(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+
+ private:
+  PerInstance<stations::Occupants> inside_;
 };
 
 using Character1Enter = CharacterEnter<1>;

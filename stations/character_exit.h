@@ -53,6 +53,10 @@ class PassExitWaypoint final : public Behaviour {
  public:
   static constexpr const char* kTypeName = kExitWaypointNames[K - 1];
   void onTriggerEnter(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+
+ private:
+  PerInstance<stations::Occupants> inside_;
 };
 
 using Character1Exit = CharacterExit<1>;

@@ -53,6 +53,19 @@ void turnToward(Transform& me, const Vec3& facing, float dt) {
   if (turned(me, facing, dt, q)) me.setRotation(q);
 }
 
+bool Occupants::enter(GameObject& figure) {
+  std::erase_if(inside_, [](const auto& e) { return !e.first; });
+  for (auto& [who, colliders] : inside_)
+    if (who.get() == &figure) return ++colliders == 1;
+  inside_.emplace_back(Ref<GameObject>(&figure), 1);
+  return true;
+}
+
+void Occupants::exit(GameObject& figure) {
+  for (auto& [who, colliders] : inside_)
+    if (who.get() == &figure && colliders > 0) --colliders;
+}
+
 Animator* figureAnimator(GameObject& figure) {
   if (Animator* a = figure.getComponent<Animator>()) return a;
   return figure.getComponentInChildren<Animator>(true);

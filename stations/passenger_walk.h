@@ -2,6 +2,7 @@
 // What the boarding and alighting figures share: their animation states, the
 // animator bools each state shows, and the walking step.
 #include <utility>
+#include <vector>
 
 #include "platform/behaviour.h"
 
@@ -48,6 +49,19 @@ void turnToward(Transform& me, const Vec3& facing, float dt);
 
 // The animator a figure takes at start: on itself, else below it.
 Animator* figureAnimator(GameObject& figure);
+
+// The figures inside one way point, counted by their colliders: a figure whose
+// colliders lie below its root is one figure entering, however many of them
+// cross, so it goes on one step and not one per collider.
+class Occupants {
+ public:
+  // True for the first of the figure's colliders to come in.
+  bool enter(GameObject& figure);
+  void exit(GameObject& figure);
+
+ private:
+  std::vector<std::pair<Ref<GameObject>, int>> inside_;
+};
 
 }  // namespace stations
 }  // namespace rh

@@ -151,6 +151,43 @@ TEST_F(BoardingTest, AnotherFigureCrossingAWayPointIsNotAffected) {
   EXPECT_LT(glm::distance(find("Stranger")->transform().position(), kTargets[0]), 1e-5f);
 }
 
+// A figure's colliders may lie below its tagged root: a way point then moves
+// the figure on once, however many of its colliders cross it (here two, one
+// behind the other, entering a few steps apart).
+TEST_F(BoardingTest, FigureWithSeveralCollidersGoesOnOneStepPerWayPoint) {
+  const struct {
+    const char* family;  // "Enter" or "Exit"
+    const char* third;   // the animator's third bool
+    const char* fields;
+  } cases[] = {
+      {"Enter", "ChangetoSit", R"("Target1": "T1", "Target2": "T2", "Target3": "T3", "Target4": "T4", "Target5": "T5",
+                                  "SitLook": "T5", "speed": 2)"},
+      {"Exit", "ExitToStand", R"("Target1": "T1", "Target2": "T2", "Target3": "T3", "speed": 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    const std::string family = c.family;
+    type_ = "Character1" + family;
+    std::string objects = R"({"name": "Figure", "tag": "Passanger)" + family + R"(1", "components": [
+      {"type": "Animator", "fields": {"parameters": [{"name": "Idle"}, {"name": "Walk"}, {"name": ")" + c.third +
+                          R"("}, {"name": "Sit"}]}},
+      {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+      {"type": ")" + type_ + R"(", "fields": {)" + c.fields + R"(}}],
+     "children": [
+      {"name": "Front", "transform": {"localPosition": [0.3, 0, 0]}, "components": [{"type": "BoxCollider",
+        "fields": {"size": [0.3, 1.6, 0.4], "center": [0, 0.8, 0]}}]},
+      {"name": "Back", "transform": {"localPosition": [-0.3, 0, 0]}, "components": [{"type": "BoxCollider",
+        "fields": {"size": [0.3, 1.6, 0.4], "center": [0, 0.8, 0]}}]}]})";
+    objects += ", " + target("T1", {2, 0, 0}, "Pass" + family + "1Waypoint");
+    for (int i = 2; i <= 5; ++i) objects += ", " + target("T" + std::to_string(i), {40.0f * i, 0, 0});
+    load(scene(objects), "Colliders" + family);
+    step(family == "Enter" ? 3.0 : 4.6);  // past Target1 at 2 units a second (the alighting one sets off at 1.6 s)
+    const Seen s = seen();
+    EXPECT_EQ(s.counter, 2) << "one step for the one way point crossed";
+    EXPECT_GT(s.position.x, 3.0f) << "it walks on toward Target2";
+  }
+}
+
 // The bools shown in a frame are those of the state the figure had at the end of the frame before.
 TEST_F(BoardingTest, AnimatorShowsEachStateOneFrameLate) {
   loadBoarding({});
