@@ -1,5 +1,6 @@
 #include "cameras/full_screen_map_show.h"
 
+#include "level/level_numbers.h"
 #include "platform/render/render_settings.h"
 
 namespace rh {
@@ -27,8 +28,10 @@ void FullScreenMapShow::MapShowBtn() {
 
 void FullScreenMapShow::MapHideBtn() {
   showMap(false);
-  const int index = engine().scenes().activeIndex();
-  if (index == 20 || index == 24 || index == 26) setFog(true);
+  // The fog scenes are named by number like the other level checks: on the
+  // level number (build index - 1).
+  const int level = levels::current();
+  if (level == 20 || level == 24 || level == 26) setFog(true);
   engine().clock().setTimeScale(1);
 }
 

@@ -47,12 +47,12 @@ TEST_F(RigCompanionsTest, IntroFlightThenTheTwoFixedPoses) {
 
 // Opening the map stops the game and hides the driving UI and the fog;
 // closing it runs the game at time scale 1 and brings the fog back only in
-// the scenes at build index 20, 24 and 26.
+// the levels numbered 20, 24 and 26 (build indices 21, 25 and 27).
 TEST_F(RigCompanionsTest, MapFreezesTheGameAndFogReturnsOnlyInThreeScenes) {
   const struct {
     int buildIndex;
     bool fogBack;
-  } cases[] = {{20, true}, {24, true}, {26, true}, {21, false}, {25, false}, {3, false}};
+  } cases[] = {{21, true}, {25, true}, {27, true}, {20, false}, {24, false}, {26, false}, {3, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.buildIndex);
     loadAt(R"({"objects": [{"name": "Env", "components": [{"type": "RenderSettings", "fields": {"fog": true}}]},
