@@ -52,24 +52,9 @@ void CharacterEnter<K>::onFrame() {
   }
 }
 
-template <int K>
-void PassEnterWaypoint<K>::onTriggerEnter(Collider& other) {
-  if (GameObject* o = stations::taggedObject(other, kEnterTags[K - 1]); o && inside_->enter(*o))
-    if (auto* figure = o->getComponent<CharacterEnter<K>>()) figure->counter += 1;
-}
-
-template <int K>
-void PassEnterWaypoint<K>::onTriggerExit(Collider& other) {
-  if (GameObject* o = stations::taggedObject(other, kEnterTags[K - 1])) inside_->exit(*o);
-}
-
 template class CharacterEnter<1>;
 template class CharacterEnter<2>;
 template class CharacterEnter<3>;
 template class CharacterEnter<4>;
-template class PassEnterWaypoint<1>;
-template class PassEnterWaypoint<2>;
-template class PassEnterWaypoint<3>;
-template class PassEnterWaypoint<4>;
 
 }  // namespace rh

@@ -6,6 +6,7 @@
 // their way points react to, except that kind 4 sits down by itself once it
 // stands exactly on Target5.
 #include "platform/behaviour.h"
+#include "stations/pass_waypoint.h"
 #include "stations/passenger_walk.h"
 
 namespace rh {
@@ -25,6 +26,8 @@ class CharacterEnter final : public Behaviour {
 
  public:
   static constexpr const char* kTypeName = kEnterNames[K - 1];
+  static constexpr const char* kTag = kEnterTags[K - 1];  // what its way points react to
+  static constexpr const char* kWaypointTypeName = kEnterWaypointNames[K - 1];
   using PlayAnim = EnterPlayAnim;
   Ref<Transform> Target1, Target2, Target3, Target4, Target5;  // way points in walking order; Target5 the seat
   Ref<Transform> SitLook;                                      // what the seated figure faces
@@ -49,23 +52,12 @@ class CharacterEnter final : public Behaviour {
   void walk(const Ref<Transform>& target, const Ref<Transform>& facing);
 };
 
-// A way point of boarding kind K: a figure tagged "PassangerEnterK" entering
-// it goes on to its next step.
-template <int K>
-class PassEnterWaypoint final : public Behaviour {
- public:
-  static constexpr const char* kTypeName = kEnterWaypointNames[K - 1];
-  void onTriggerEnter(Collider& other) override;
-  void onTriggerExit(Collider& other) override;
-
- private:
-  PerInstance<stations::Occupants> inside_;
-};
-
 using Character1Enter = CharacterEnter<1>;
 using Character2Enter = CharacterEnter<2>;
 using Character3Enter = CharacterEnter<3>;
 using Character4Enter = CharacterEnter<4>;
+template <int K>
+using PassEnterWaypoint = PassWaypoint<CharacterEnter<K>>;
 using PassEnter1Waypoint = PassEnterWaypoint<1>;
 using PassEnter2Waypoint = PassEnterWaypoint<2>;
 using PassEnter3Waypoint = PassEnterWaypoint<3>;

@@ -41,24 +41,9 @@ void CharacterExit<K>::onFrame() {
   }
 }
 
-template <int K>
-void PassExitWaypoint<K>::onTriggerEnter(Collider& other) {
-  if (GameObject* o = stations::taggedObject(other, kExitTags[K - 1]); o && inside_->enter(*o))
-    if (auto* figure = o->getComponent<CharacterExit<K>>()) figure->counter += 1;
-}
-
-template <int K>
-void PassExitWaypoint<K>::onTriggerExit(Collider& other) {
-  if (GameObject* o = stations::taggedObject(other, kExitTags[K - 1])) inside_->exit(*o);
-}
-
 template class CharacterExit<1>;
 template class CharacterExit<2>;
 template class CharacterExit<3>;
 template class CharacterExit<4>;
-template class PassExitWaypoint<1>;
-template class PassExitWaypoint<2>;
-template class PassExitWaypoint<3>;
-template class PassExitWaypoint<4>;
 
 }  // namespace rh

@@ -6,6 +6,7 @@
 // shows a state one frame after it is taken. The four kinds differ only in
 // the tag their way points react to.
 #include "platform/behaviour.h"
+#include "stations/pass_waypoint.h"
 #include "stations/passenger_walk.h"
 
 namespace rh {
@@ -23,6 +24,8 @@ class CharacterExit final : public Behaviour {
 
  public:
   static constexpr const char* kTypeName = kExitNames[K - 1];
+  static constexpr const char* kTag = kExitTags[K - 1];  // what its way points react to
+  static constexpr const char* kWaypointTypeName = kExitWaypointNames[K - 1];
   using PlayAnim = ExitPlayAnim;
   Ref<Transform> Target1, Target2, Target3;  // way points in walking order
   float speed = 0;                           // units per second
@@ -46,23 +49,12 @@ class CharacterExit final : public Behaviour {
   }
 };
 
-// A way point of alighting kind K: a figure tagged "PassangerExitK" entering
-// it goes on to its next step.
-template <int K>
-class PassExitWaypoint final : public Behaviour {
- public:
-  static constexpr const char* kTypeName = kExitWaypointNames[K - 1];
-  void onTriggerEnter(Collider& other) override;
-  void onTriggerExit(Collider& other) override;
-
- private:
-  PerInstance<stations::Occupants> inside_;
-};
-
 using Character1Exit = CharacterExit<1>;
 using Character2Exit = CharacterExit<2>;
 using Character3Exit = CharacterExit<3>;
 using Character4Exit = CharacterExit<4>;
+template <int K>
+using PassExitWaypoint = PassWaypoint<CharacterExit<K>>;
 using PassExit1Waypoint = PassExitWaypoint<1>;
 using PassExit2Waypoint = PassExitWaypoint<2>;
 using PassExit3Waypoint = PassExitWaypoint<3>;
