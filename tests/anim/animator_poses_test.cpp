@@ -15,7 +15,7 @@
 namespace rh {
 namespace {
 
-constexpr float kFrame = 1.0f / 64;  // exact in binary, so blend steps land on their ends
+constexpr float kPoseFrame = 1.0f / 64;  // exact in binary, so blend steps land on their ends
 
 class AnimatorPosesTest : public ::testing::Test {
  protected:
@@ -34,7 +34,7 @@ class AnimatorPosesTest : public ::testing::Test {
     return err;
   }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) engine.frame(kFrame);
+    for (int i = 0; i < n; ++i) engine.frame(kPoseFrame);
   }
   Engine engine;
 };

@@ -22,7 +22,7 @@ struct NewRecorder : Recorder {
 };
 
 // Journals its own passes as "B.<pass>" and runs `spawn` once, in `when`.
-struct Spawner : Behaviour {
+struct PassSpawner : Behaviour {
   std::string when;
   std::function<void()> spawn;
   void at(const char* pass) {
@@ -65,7 +65,7 @@ TEST_P(CreationDuringPass, NoBehaviourRunsTwiceOrIsSkippedAndNewOnesStartNextFra
   templates->setActive(false);
   GameObject* tmpl = world.create("new", templates);
   tmpl->addComponent<NewRecorder>();
-  auto* spawner = world.create("Spawner")->addComponent<Spawner>();
+  auto* spawner = world.create("PassSpawner")->addComponent<PassSpawner>();
   recorder(world.create("Late"), "C");
 
   // One file per process: the cases run as parallel processes, and a shared

@@ -16,8 +16,6 @@ namespace {
 
 using CompanionsTest = GameTest;
 
-constexpr const char* kFreeSpeed = R"("LimitCrossBool": true)";
-
 TEST_F(CompanionsTest, TrackMessageHidesItself3SecondsAfterItWasShown) {
   load(R"({"objects": [{"name": "Msg", "active": false, "components": [{"type": "SpeedLimitUIfALSE"}]}]})");
   step(5);

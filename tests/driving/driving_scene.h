@@ -11,6 +11,10 @@
 
 namespace rh::test {
 
+// Throttle fields that leave the controller alone (LimitCrossBool), so a test
+// sets the speed itself.
+inline constexpr const char* kFreeSpeed = R"("LimitCrossBool": true)";
+
 inline std::string drivingScene(std::string_view extra = "", std::string_view trainFields = "",
                                 std::string_view collisionFields = "", std::string_view locoFields = "") {
   std::string s = R"({"objects": [

@@ -20,10 +20,6 @@
 namespace rh::test {
 namespace {
 
-// The throttle leaves the controller alone (LimitCrossBool), so a test sets
-// the speed itself.
-constexpr const char* kFreeSpeed = R"("LimitCrossBool": true)";
-
 class TrackTriggersTest : public GameTest {
  protected:
   SplineController& loco() { return component<SplineController>("Train"); }

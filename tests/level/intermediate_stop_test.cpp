@@ -10,12 +10,11 @@
 #include "menu/menu_script.h"
 #include "platform/render/camera.h"
 #include "tests/level/level_scene.h"
+#include "tests/level/hud_paths.h"
 
 namespace rh::test {
 namespace {
 
-constexpr const char* kLever = "Canvas/PanelRaceBtnsPanel/ThrottlePanel/ThrottleLever";
-constexpr const char* kBrake = "Canvas/PanelRaceBtnsPanel/BrakeBtn";
 constexpr const char* kDundas = "Stations/Dundas/";
 constexpr float kDundasStop = 500, kRydalmereStop = 1100;  // placeAlong distances in the fixture
 // Braked from 12 units/s (lever 0.5) the train runs about 72 units before it rests.

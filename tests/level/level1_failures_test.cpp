@@ -9,11 +9,11 @@
 #include "menu/menu_script.h"
 #include "services/ads_manager_wrapper.h"
 #include "tests/level/level_scene.h"
+#include "tests/level/hud_paths.h"
 
 namespace rh::test {
 namespace {
 
-constexpr const char* kLever = "Canvas/PanelRaceBtnsPanel/ThrottlePanel/ThrottleLever";
 
 class Level1FailureTest : public LevelTest {
  protected:

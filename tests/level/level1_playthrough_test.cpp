@@ -15,13 +15,12 @@
 #include "platform/ui/text.h"
 #include "progress/keys.h"
 #include "tests/support/game_fixture.h"
+#include "tests/level/hud_paths.h"
 
 namespace rh::test {
 namespace {
 
 constexpr const char* kPanel = "Canvas/PanelRaceBtnsPanel";
-constexpr const char* kLever = "Canvas/PanelRaceBtnsPanel/ThrottlePanel/ThrottleLever";
-constexpr const char* kBrake = "Canvas/PanelRaceBtnsPanel/BrakeBtn";
 constexpr const char* kLeft = "Canvas/PanelRaceBtnsPanel/TrackChangePanel/LeftBtn";
 constexpr const char* kExit = "Stations/Rydalmere/PassangerExit";
 constexpr float kStopPoint = 1862.52f;  // Rydalmere's placeAlong distance

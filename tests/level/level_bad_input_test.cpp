@@ -13,11 +13,11 @@
 #include "platform/path/spline_controller.h"
 #include "progress/keys.h"
 #include "tests/level/level_scene.h"
+#include "tests/level/hud_paths.h"
 
 namespace rh::test {
 namespace {
 
-constexpr const char* kLever = "Canvas/PanelRaceBtnsPanel/ThrottlePanel/ThrottleLever";
 
 Json level1() {
   std::ifstream in(std::string(RH_SOURCE_DIR) + "/assets/scenes/level_01.json");

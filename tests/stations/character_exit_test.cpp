@@ -18,14 +18,14 @@ namespace rh::test {
 namespace {
 
 const Vec3 kStart{0, 0.5f, 0};  // on the car floor
-const Vec3 kTargets[] = {{0, 0, 2}, {3, 0, 2}, {3, 0, 6}};
+const Vec3 kExitTargets[] = {{0, 0, 2}, {3, 0, 2}, {3, 0, 6}};
 
 std::string alightingScene(int kind, int waypointKind, float speed = 3) {
   const std::string k = std::to_string(kind);
   std::string objects = figure("Figure", "PassangerExit" + k, "Character" + k + "Exit", "ExitToStand", kStart,
                                R"("Target1": "T1", "Target2": "T2", "Target3": "T3", "speed": )" + std::to_string(speed));
   for (int i = 0; i < 3; ++i)
-    objects += ", " + target("T" + std::to_string(i + 1), kTargets[i],
+    objects += ", " + target("T" + std::to_string(i + 1), kExitTargets[i],
                              "PassExit" + std::to_string(waypointKind) + "Waypoint");
   return scene(objects);
 }
@@ -72,7 +72,7 @@ TEST_F(AlightingTest, WalksThreeWayPointsAndStandsFacingTheLast) {
   step(7.0);
   EXPECT_EQ(counter(), 4);
   EXPECT_EQ(state(), "IdleAnim");
-  EXPECT_LT(glm::distance(position(), kTargets[2]), 0.5f);
+  EXPECT_LT(glm::distance(position(), kExitTargets[2]), 0.5f);
   EXPECT_TRUE(component<Animator>("Figure").getBool("Idle"));
   const Vec3 rest = position();
   step(1.0);
@@ -87,7 +87,7 @@ TEST_F(AlightingTest, WayPointsOfAnotherKindDoNotMoveItOn) {
     step(6.0);
     EXPECT_EQ(counter(), 1);
     EXPECT_EQ(state(), "WalkAnim");
-    EXPECT_LT(glm::distance(position(), kTargets[0]), 1e-5f);
+    EXPECT_LT(glm::distance(position(), kExitTargets[0]), 1e-5f);
   }
 }
 

@@ -5,7 +5,7 @@ namespace {
 
 using TutorialScriptTest = GameTest;
 
-constexpr const char* kScene = R"({"objects": [
+constexpr const char* kHintScene = R"({"objects": [
   {"name": "Pics", "children": [{"name": "P1"}, {"name": "P2"}, {"name": "P3"}, {"name": "P4"}, {"name": "P5"},
                                 {"name": "P6"}, {"name": "P7"}, {"name": "Anim"}]},
   {"name": "Door"}, {"name": "Dialogue"},
@@ -16,7 +16,7 @@ constexpr const char* kScene = R"({"objects": [
 TEST_F(TutorialScriptTest, DialogueShowsOnlyForStoredUserTrain10) {
   for (int stored : {0, 1, 10}) {
     const std::string name = "U" + std::to_string(stored);
-    addScene(name, kScene);
+    addScene(name, kHintScene);
     start(name);
     settings().setInt("UserTrain", stored);
     start(name);
@@ -29,7 +29,7 @@ TEST_F(TutorialScriptTest, DialogueShowsOnlyForStoredUserTrain10) {
 }
 
 TEST_F(TutorialScriptTest, EachPictureShowsAloneForOneAndAHalfSecondsThenAllGo) {
-  addScene("Seq", kScene);
+  addScene("Seq", kHintScene);
   start("Seq");
   settings().setInt("UserTrain", 10);
   start("Seq");
