@@ -97,6 +97,7 @@ class GameMaster final : public Behaviour {
   Ref<Transform> adsCanvas;      // "AdsCanvas", found at start: child 1 with completion, 2 with failure
   Ref<GameObject> modeComplete;
   static inline RunStatic<Ref<GameMaster>> _instance{Ref<GameMaster>()};
+  static inline RunStatic<bool> ShowingLevelStartingAdbool{false};  // the level-start advert was shown; the menu loader clears it
 
   void onCreate() override;
   void onStart() override;

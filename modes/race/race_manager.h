@@ -11,6 +11,7 @@ class RaceManager final : public Behaviour {
  public:
   static constexpr const char* kTypeName = "RaceManager";
   static inline RunStatic<Ref<RaceManager>> _instance{Ref<RaceManager>()};
+  static inline RunStatic<bool> FromRaceMode{false};  // back from a race: the menu opens the race level grid
   int Left_Right = 0;  // 1 left, -1 right, 0 none
   Ref<Transform> MiniMap;  // its second child holds the result label
 
