@@ -2,6 +2,7 @@
 #include "platform/data/binding.h"
 #include "tutorial/brake_lessons.h"
 #include "tutorial/disable_after_delay.h"
+#include "tutorial/invoke_events_on_enable.h"
 #include "tutorial/one_time_hints.h"
 #include "tutorial/tutorial_script.h"
 #include "tutorial/type_writter.h"
@@ -18,6 +19,7 @@ void registerTutorialTypes(Registry& r) {
   registerType<ABTestingForTutorial>(r);
   registerType<DisableAfterDelay>(r);
   registerType<OndDisableTrainAnimCam>(r);
+  registerType<InvokeEventsOnEnable>(r);
 }
 
 }  // namespace rh
