@@ -1,0 +1,47 @@
+#include "menu/loading_screens.h"
+
+namespace rh {
+
+void levelLoadingMenuStart::onEnable() {
+  Loadinit = true;
+  enableSlider = true;
+  LoadStartbool = false;
+  // A panel shown again must not run two tick series side by side.
+  cancelInvoke(&levelLoadingMenuStart::a);
+  invokeRepeating(&levelLoadingMenuStart::a, 0, kTick);
+}
+
+void levelLoadingMenuStart::a() {
+  if (Scrollbar* bar = slider.get()) {
+    bar->setValue(bar->value() + kStep);  // the scrollbar clamps at 1
+    if (bar->value() >= 1 && Loadinit) {
+      LoadStartbool = true;
+      invoke(&levelLoadingMenuStart::LoadAgain, 1.2f);
+      Loadinit = false;
+    }
+  }
+  const int m = n;
+  n = m + 1;
+  Text* label = loadingTxt.get();
+  if (m == 2) {
+    if (label) label->setText("Loading . .  ");
+  } else if (m == 5) {
+    if (label) label->setText("Loading . . .");
+  } else if (m == 8) {
+    if (label) label->setText("Loading .    ");
+    n = 0;
+  }
+}
+
+void levelLoadingMenuStart::LoadAgain() {
+  LoadStartbool = false;
+  if (Scrollbar* bar = slider.get()) bar->setValue(0);
+  Loadinit = true;
+}
+
+Routine DisableRaceModeLoadingPanel::closeLater(float seconds) {
+  co_await wait::realSeconds(seconds);
+  gameObject().setActive(false);
+}
+
+}  // namespace rh
