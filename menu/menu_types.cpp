@@ -6,12 +6,20 @@
 #include "menu/level_unlock.h"
 #include "menu/loading_screens.h"
 #include "menu/panel_switch.h"
+#include "menu/tractor_container.h"
+#include "menu/train_move_menu.h"
+#include "menu/train_selection_arrows.h"
 #include "platform/data/binding.h"
 
 namespace rh {
 
 void registerMenuTypes(Registry& r) {
   registerType<PanelSwitch>(r);
+  registerType<TractorContainer>(r);
+  registerType<trainselectionarrows>(r);
+  registerType<TrainSeelectionIndicator>(r);
+  registerType<TrainMoveMenu>(r);
+  registerType<TrainScriptFalseMenu>(r);
   registerType<LevelUnlock>(r);
   registerType<UnlockRaceLevels>(r);
   registerType<LevelButton>(r);
