@@ -12,6 +12,7 @@
 #include "services/rewarded_offers.h"
 #include "services/services_demo_panel.h"
 #include "services/tandem_dummy_ads.h"
+#include "services/user_consent_manager.h"
 
 namespace rh {
 
@@ -36,6 +37,7 @@ void registerServicesTypes(Registry& r) {
   registerType<RallyScript>(r);
   registerType<LeaderboardManager>(r);
   registerType<ServicesDemoPanel>(r);
+  registerType<UserConsentManager>(r);
 }
 
 }  // namespace rh

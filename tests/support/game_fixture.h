@@ -126,6 +126,8 @@ class GameTest : public ::testing::Test {
 
   AppRun& run() const { return *run_; }
   const std::filesystem::path& dataDir() const { return dataDir_.path(); }
+  // The run's copy of the assets (its build.json may be rewritten before start).
+  const std::filesystem::path& assetsDir() const { return assetsDir_.path(); }
 
  private:
   TempDir dataDir_{"game-data"};
