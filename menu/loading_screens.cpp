@@ -6,8 +6,6 @@ void levelLoadingMenuStart::onEnable() {
   Loadinit = true;
   enableSlider = true;
   LoadStartbool = false;
-  // A panel shown again must not run two tick series side by side.
-  cancelInvoke(&levelLoadingMenuStart::a);
   invokeRepeating(&levelLoadingMenuStart::a, 0, kTick);
 }
 

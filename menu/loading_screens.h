@@ -21,6 +21,7 @@ class levelLoadingMenuStart final : public Behaviour {
   bool Loadinit = true;        // the bar may report a fill
 
   void onEnable() override;
+  // Hidden, it stops ticking: shown again, it runs one tick series, not two.
   void onDisable() override { cancelInvoke(&levelLoadingMenuStart::a); }
   void a();
   void LoadAgain();

@@ -118,10 +118,14 @@ TEST_F(MenuScreensTest, GuardedButtonIgnoresTheFirstSecondAfterItIsShown) {
   step(0.1);
   EXPECT_TRUE(button.interactable());
 
-  // Hidden: off at once, and a show soon after waits its own full second.
+  // Hidden: off at once. Hidden and shown again before the second is out,
+  // it waits a full second from the new show, not the rest of the old one.
   find("Play")->setActive(false);
   EXPECT_FALSE(button.interactable());
+  find("Play")->setActive(true);
   step(0.5);
+  find("Play")->setActive(false);
+  step(0.2);
   find("Play")->setActive(true);
   step(0.6);
   EXPECT_FALSE(button.interactable());
