@@ -1,8 +1,8 @@
 #pragma once
-// The main menu's run-wide statics that other folders read before the menu
-// behaviour itself exists: the level number reported to analytics, the 2D
-// mode's chosen level and the live menu. The menu behaviour takes these over
-// as its own statics (they start at their defaults in every run).
+// The main menu's run-wide statics, defined once: MenuScript derives from
+// this, so level code reads them as MenuScript::lvl_Index while the service
+// hooks, which must not pull in the menu behaviour, read MenuStatics::_instance.
+// They start at their defaults in every run.
 #include "platform/behaviour.h"
 
 namespace rh {
