@@ -20,6 +20,7 @@
 #include "platform/data/binding.h"
 #include "platform/data/connection.h"
 #include "platform/data/json_reader.h"
+#include "platform/data/static_registry.h"
 #include "platform/input/input.h"
 #include "platform/settings/settings.h"
 #include "platform/core/scene_manager.h"
@@ -683,6 +684,95 @@ Answer cmdTree(Context& cx, Args& a) {
   return Answer::of(std::move(out));
 }
 
+// "2024-06-02T08:30:00" or "2024-06-02T08:30": a local date-time, each part in range.
+std::optional<LocalDateTime> parseLocalDateTimeText(std::string_view t) {
+  auto digits = [&t](size_t at, size_t n, int& out) {
+    if (at + n > t.size()) return false;
+    out = 0;
+    for (size_t i = at; i < at + n; ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      out = out * 10 + (t[i] - '0');
+    }
+    return true;
+  };
+  LocalDateTime d;
+  if (t.size() != 16 && t.size() != 19) return std::nullopt;
+  if (!digits(0, 4, d.year) || t[4] != '-' || !digits(5, 2, d.month) || t[7] != '-' || !digits(8, 2, d.day) ||
+      t[10] != 'T' || !digits(11, 2, d.hour) || t[13] != ':' || !digits(14, 2, d.minute))
+    return std::nullopt;
+  if (t.size() == 19 && (t[16] != ':' || !digits(17, 2, d.second))) return std::nullopt;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.month < 1 || d.month > 12) return std::nullopt;
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  const int days = kDays[d.month - 1] + (d.month == 2 && leap ? 1 : 0);
+  if (d.day < 1 || d.day > days || d.hour > 23 || d.minute > 59 || d.second > 59) return std::nullopt;
+  return d;
+}
+
+// The game-facing calls the record keeps for `device calls`; queries are left out.
+constexpr const char* kDeviceCallKinds[] = {"vibrate", "openUrl", "quit", "setScreenSleep", "setActivityIndicator"};
+
+Answer cmdDevice(Context& cx, Args& a) {
+  const std::string sub = a.word("language, time or calls");
+  HeadlessDevice& device = cx.run.device();
+  if (&cx.engine().device() != &device) fail("device: the window's device is the real one; run with --headless");
+  if (sub == "language") {
+    const std::string name = a.restString("language name");
+    if (name.empty()) fail("missing language name");
+    device.setSystemLanguage(name);
+    return Answer::success();
+  }
+  if (sub == "time") {
+    const std::string text = a.word("date-time");
+    a.end();
+    const std::optional<LocalDateTime> t = parseLocalDateTimeText(text);
+    if (!t) fail("'" + text + "' is not a local date-time; expected YYYY-MM-DDTHH:MM[:SS], e.g. 2024-06-02T08:30:00");
+    device.setLocalDateTime(*t);
+    return Answer::success();
+  }
+  if (sub == "calls") {
+    const std::optional<std::string> kind = a.optionalWord("kind");
+    a.end();
+    const auto known = [](std::string_view k) {
+      return std::find_if(std::begin(kDeviceCallKinds), std::end(kDeviceCallKinds),
+                          [k](const char* n) { return k == n; }) != std::end(kDeviceCallKinds);
+    };
+    if (kind && !known(*kind)) {
+      std::string list;
+      for (const char* n : kDeviceCallKinds) list += (list.empty() ? "" : ", ") + std::string(n);
+      fail("unknown call kind '" + *kind + "' (known: " + list + ")");
+    }
+    Json out = Json::array();
+    for (const DeviceCall& c : device.calls())
+      if (kind ? c.kind == *kind : known(c.kind)) out.push_back(Json{{"kind", c.kind}, {"args", c.args}});
+    return Answer::of(std::move(out));
+  }
+  fail("expected language, time or calls, got '" + sub + "'");
+}
+
+Answer cmdStatic(Context& cx, Args& a) {
+  const std::string sub = a.word("get or set");
+  if (sub != "get" && sub != "set") fail("expected get or set, got '" + sub + "'");
+  const std::string name = a.word("<Class>.<name>");
+  const StaticRegistry::Entry* e = StaticRegistry::instance().find(name);
+  if (!e) {
+    std::string list;
+    for (const std::string& n : StaticRegistry::instance().names()) list += (list.empty() ? "" : ", ") + n;
+    fail("unknown static '" + name + "' (known: " + list + ")");
+  }
+  if (sub == "get") {
+    a.end();
+    return Answer::of(e->get());
+  }
+  const std::string_view text = a.rest();
+  if (text.empty()) fail("missing JSON value");
+  const Json value = parseJson(text);
+  WorldContext ctx(cx.engine().world(), cx.run.assets());
+  std::string err;
+  if (!e->set(value, ctx, err)) fail("static '" + name + "' refused the value: " + (err.empty() ? ctx.errors() : err));
+  return Answer::success();
+}
+
 Answer cmdHelp(Context& cx, Args& a);
 
 Answer cmdRestart(Context& cx, Args& a) {
@@ -732,6 +822,10 @@ constexpr Command kCommands[] = {
     {"log", "log [n]", "the last n log lines (default 20)", cmdLog},
     {"events", "events [n]", "the last n analytics and revenue events (default 20)", cmdEvents},
     {"ads", "ads <json>", "configure the simulated ads and remote configuration ({\"rewarded\":\"closed_early\"})", cmdAds},
+    {"device", "device language <name> | device time <YYYY-MM-DDTHH:MM[:SS]> | device calls [kind]",
+     "the headless device: its system language, its local date-time, the calls the game made", cmdDevice},
+    {"static", "static get <Class>.<name> | static set <Class>.<name> <json>", "read or set a registered run static",
+     cmdStatic},
     {"app", "app pause|resume", "the application goes to the background or comes back", cmdApp},
     {"screenshot", "screenshot <file>", "write the next rendered frame as PNG (window only)", cmdScreenshot},
     {"restart", "restart", "a fresh application run on the same options", cmdRestart},

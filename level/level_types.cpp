@@ -8,6 +8,7 @@
 #include "level/success_fail.h"
 #include "level/timer.h"
 #include "platform/data/binding.h"
+#include "platform/data/static_registry.h"
 
 namespace rh {
 
@@ -24,6 +25,7 @@ void registerLevelTypes(Registry& r) {
   registerType<Coins>(r);
   registerType<CurrentNoGet>(r);
   registerType<Timer>(r);
+  registerStatic("GameMaster.ShowingLevelStartingAdbool", GameMaster::ShowingLevelStartingAdbool);
 }
 
 }  // namespace rh

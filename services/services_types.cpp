@@ -1,4 +1,5 @@
 #include "platform/data/binding.h"
+#include "platform/data/static_registry.h"
 #include "services/achivement_msg.h"
 #include "services/ad_placements.h"
 #include "services/ads_manager_wrapper.h"
@@ -38,6 +39,7 @@ void registerServicesTypes(Registry& r) {
   registerType<LeaderboardManager>(r);
   registerType<ServicesDemoPanel>(r);
   registerType<UserConsentManager>(r);
+  registerStatic("VideoForTrialReward.saveTrainIndex", VideoForTrialReward::saveTrainIndex);
 }
 
 }  // namespace rh

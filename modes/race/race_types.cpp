@@ -4,6 +4,7 @@
 #include "modes/race/race_train_col.h"
 #include "modes/race/train_ai_controllerzz.h"
 #include "platform/data/binding.h"
+#include "platform/data/static_registry.h"
 
 namespace rh {
 
@@ -12,6 +13,7 @@ void registerRaceTypes(Registry& r) {
   registerType<RaceManager>(r);
   registerType<RaceTrainCol>(r);
   registerType<TrainAiControllerzz>(r);
+  registerStatic("RaceManager.FromRaceMode", RaceManager::FromRaceMode);
 }
 
 }  // namespace rh
