@@ -67,6 +67,7 @@ def shed():
     cx, w = (X0 + X1) / 2, X1 - X0
     depth = BACK_Z - FRONT_Z
     parts = [
+        obj("Yard", [cx, -0.42, 0], scale=[40, 1, 40], comps=[mr("plane", "scenery_meadow", False)]),
         box("Floor", [cx, -0.25, (FRONT_Z + BACK_Z) / 2], [w + 20, 0.3, depth + 16], "concrete", shadows=False),
         box("BackWall", [cx, ROOF_Y / 2, BACK_Z], [w, ROOF_Y, 0.5], "station_bricks"),
         box("Roof", [cx, ROOF_Y + 0.2, (FRONT_Z + BACK_Z) / 2], [w + 1, 0.4, depth + 1], "station_roof"),
@@ -92,6 +93,7 @@ def shed():
 
 # The garage camera rests where one physics step's pull toward the target
 # (the step's fraction of the gap) equals the set-back `distance`: REST m back.
+AREA_POS = [2000, 0, 0]
 STEP = 0.02
 REST = 18.0
 HEIGHT = 3.5
@@ -111,11 +113,14 @@ def area():
         {"type": "Camera", "fields": {"depth": 5, "fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 300,
                                       "clearFlags": "Skybox"}},
         {"type": "SmoothFollow_trainSelection_new", "fields": {
-            "distance": round(REST * STEP, 4), "height": HEIGHT,
+            # A full swing to the new heading each step: with a partial one the camera's
+            # look (which becomes its heading) would take some 17 s to come round.
+            "distance": round(REST * STEP, 4), "height": HEIGHT, "rotationDamping": 50,
             "target": ["TrainSelectionArea/Trains/Train%d/CamTarget" % i for i in range(8)]}}])
     trains = obj("Trains", children=[display_train(i, lv) for i, lv in enumerate(pt.LIVERIES)])
     tracks = obj("Tracks", children=[track(i) for i in range(8)])
-    return {"objects": [obj("TrainSelectionArea", children=[shed(), tracks, trains, cam])]}
+    # Far from the menu's own backdrop, so neither camera sees the other's set.
+    return {"objects": [obj("TrainSelectionArea", AREA_POS, children=[shed(), tracks, trains, cam])]}
 
 # ---------------------------------------------------------------- the panel
 def rect(amin, amax, pivot, size, pos):
@@ -175,7 +180,7 @@ def panel():
     cards = [card(i) for i in range(8)]
     status = ["unlock"] + ["lock"] * 7
     kids = [
-        text("Title", ([0, 1], [0, 1], [0, 1], [400, 60], [32, -20]), "TRAIN GARAGE", 40, "#FFFFFF", "MiddleLeft"),
+        text("Title", ([0.5, 1], [0.5, 1], [0.5, 1], [500, 60], [0, -20]), "TRAIN GARAGE", 40, "#FFFFFF"),
         image("CoinBox", ([1, 1], [1, 1], [1, 1], [230, 60], [-24, -20]), "#0F1923D9", [
             coin_icon("CoinIcon", ([0, 0.5], [0, 0.5], [0, 0.5], [36, 36], [14, 0])),
             text("Coin", ([0, 0], [1, 1], [0, 0.5], [-64, 0], [60, 0]), "0", 32, "#FFFFFF", "MiddleLeft")]),
