@@ -245,9 +245,9 @@ def level_cell(n, pos, glow_color=ACCENT, lock=False, star=False):
     kids = [frame("Glow", (size[0] + 16, size[1] + 16), glow_color),
             label("Number", str(n), None, rect(size=(140, 70), pos=(0, 6)), 52)]
     if star:
-        kids.append(label("Star", "★", None, rect((0.5, 0), size=(40, 30), pos=(0, 6)), 24, ACCENT))
+        kids.append(label("Star", "★", None, rect((1, 1), size=(36, 30), pos=(-4, -4), pivot=(1, 1)), 24, ACCENT))
     if lock:
-        kids.append(ui("Lock%d" % n, full(), [image("#000000B0")], [
+        kids.append(ui("Lock%d" % n, full(), [image("#0E151CF5")], [
             ui("Shackle", rect(size=(30, 26), pos=(0, 22)), [image("#D9DEE3")], [
                 ui("Hole", rect(size=(16, 16), pos=(0, -4)), [image("#2A343D")])]),
             ui("Body", rect(size=(48, 38), pos=(0, -6)), [image("#D9DEE3")]),
@@ -586,7 +586,7 @@ def scene(with_garage):
         area = dict({"prefab": "prefabs/menu_garage_area.json"}, **area)
         panel = dict({"prefab": "prefabs/menu_garage_panel.json"}, **panel)
         panel["overrides"] = garage_wiring()
-    panel["children"] = [button("BackBtn", rect((0, 1), size=(150, 60), pos=(30, -30), pivot=(0, 1)),
+    panel["children"] = [button("BackBtn", rect((0, 0), size=(150, 60), pos=(30, 30), pivot=(0, 0)),
                                 [menu("CarrerMode_Back_Click")], "BACK", "返回", GREY, 26)]
     objects += [area, panel]
     return {"objects": objects}
