@@ -22,9 +22,9 @@ class Level1FailureTest : public LevelTest {
   // The first scene's services (kept across loads), then level 1 as the menu
   // loads it for a first play, to the end of the intro.
   void startLevel1() {
-    if (!splashAdded_) addScene("Splash", std::string(R"({"objects": [)") + (kServiceObjects + 2) + "]}");
+    if (!splashAdded_) addScene("ServicesOnly", std::string(R"({"objects": [)") + (kServiceObjects + 2) + "]}");
     splashAdded_ = true;
-    start("Splash");
+    start("ServicesOnly");
     ASSERT_EQ(run().startError(), "");
     MenuScript::newLevelNo = 1;
     MenuScript::lvl_Index = 1;
