@@ -20,7 +20,7 @@ class DefinitionContext final : public ReadContext {
 };
 
 constexpr float kMaxFrequency = 20000;  // Hz; well below Nyquist at 44.1 kHz
-constexpr size_t kMaxLayers = 32;
+constexpr size_t kMaxLayers = 256;  // a 16 s music loop is a few hundred notes
 
 bool inRange(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 

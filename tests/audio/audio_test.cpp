@@ -287,6 +287,15 @@ TEST_F(AudioTest, ShippedClipsAllRenderAndAreInTheCatalog) {
     EXPECT_GT(c->peak(), 0.05f);
     EXPECT_LE(c->peak(), 1.0f);
   }
+  // The menu's music loops: exactly 16 s, so the repeat falls on a bar line.
+  for (const char* id : {"menu_theme", "garage_theme"}) {
+    SCOPED_TRACE(id);
+    const ClipHandle c = audio->clips().get(id);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->samples.size(), 16u * 44100u);
+    EXPECT_GT(c->peak(), 0.05f);
+    EXPECT_LE(c->peak(), 1.0f);
+  }
   // The engine sound loops seamlessly only at a whole second.
   EXPECT_EQ(audio->clips().get("engine_loop")->samples.size(), 44100u);
 }

@@ -46,7 +46,7 @@ FLAGS = [
 COIN = {"pattern": "dots", "cells": 1, "color": "#F5C542", "color2": "#00000000"}
 
 # Clip ids of assets/audio (the menu has no music of its own yet: the engine loop stands in).
-CLIPS = {"btn_click": "click", "play_btn_click": "horn", "trainSelection_sound": "engine_loop", "BG_sound": "engine_loop"}
+CLIPS = {"btn_click": "click", "play_btn_click": "horn", "trainSelection_sound": "garage_theme", "BG_sound": "menu_theme"}
 
 CAREER_LEVELS = range(1, 16)
 RACE_LEVELS = range(16, 21)
