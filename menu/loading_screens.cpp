@@ -11,7 +11,10 @@ void levelLoadingMenuStart::onEnable() {
 
 void levelLoadingMenuStart::a() {
   if (Scrollbar* bar = slider.get()) {
-    bar->setValue(bar->value() + kStep);  // the scrollbar clamps at 1
+    // Fifty float steps of 0.02 end a hair below 1: count that as full, so
+    // the bar fills on tick 50 (3.5 s) and not one tick late.
+    const float next = bar->value() + kStep;
+    bar->setValue(next > 1 - kStep / 2 ? 1.0f : next);  // the scrollbar clamps at 1
     if (bar->value() >= 1 && Loadinit) {
       LoadStartbool = true;
       invoke(&levelLoadingMenuStart::LoadAgain, 1.2f);

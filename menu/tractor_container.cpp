@@ -69,6 +69,13 @@ void TractorContainer::onEnable() {
   setInteractable(rightBtn, index != 7);
 }
 
+// The notice's routine ends with the garage's object, so a notice still up
+// when the garage closes would stay up at the next opening.
+void TractorContainer::onDisable() {
+  stopRoutine(*wait);
+  show(lowCoinMessage, false);
+}
+
 void TractorContainer::CheckcurrentItem(bool /*showAd*/) {
   showCard(index, true);
   const std::string* status = entry(tractorStatus, "tractorStatus");

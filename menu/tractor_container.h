@@ -49,6 +49,7 @@ class TractorContainer final : public Behaviour {
   void onCreate() override;
   void onEnable() override;
   void onStart() override;
+  void onDisable() override;
 
   void ToggleLeft();
   void ToggleRight();
