@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""CTest checks of the route generator.
+
+    check_routes.py up-to-date   regenerate every route into a temporary folder; fail on any byte
+                                 that differs from the committed scene (run route_build.py to refresh)
+    check_routes.py bad-input    broken routes give their error (file and path) and write nothing"""
+import copy, json, os, subprocess, sys, tempfile, time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "assets")
+BUILD = [sys.executable, os.path.join(HERE, "route_build.py")]
+
+
+def up_to_date():
+    routes = sorted(f for f in os.listdir(os.path.join(ASSETS, "routes")) if f.endswith(".json"))
+    with tempfile.TemporaryDirectory() as out:
+        began = time.monotonic()
+        run = subprocess.run(BUILD + ["--out", out, "--quiet"], capture_output=True, text=True)
+        took = time.monotonic() - began
+        if run.returncode != 0:
+            print(run.stderr, end="")
+            return 1
+        bad = 0
+        for route in routes:
+            made = os.path.join(out, route)
+            committed = os.path.join(ASSETS, "scenes", route)
+            if not os.path.exists(committed):
+                print(f"scenes/{route}: missing; run tools/route-build/route_build.py")
+                bad += 1
+            elif open(made, "rb").read() != open(committed, "rb").read():
+                print(f"scenes/{route}: differs from what routes/{route} makes; run tools/route-build/route_build.py")
+                bad += 1
+        print(f"{len(routes)} routes regenerated in {took:.2f} s")
+        if took > 5:
+            print("regenerating every route took over 5 s")
+            bad += 1
+        return 1 if bad else 0
+
+
+def bad_input():
+    base = json.load(open(os.path.join(ASSETS, "routes", "level_02.json")))
+    cases = []
+
+    def case(name, expect, edit):
+        doc = copy.deepcopy(base)
+        edit(doc)
+        cases.append((name, expect, doc))
+
+    case("unknown station", "$.stations[1].name: unknown station 'Ayers Rock'",
+         lambda d: d["stations"][1].update(name="Ayers Rock"))
+    case("junction without branch", "$.junctions[0]: junction without branch",
+         lambda d: d["junctions"][0].pop("other"))
+    case("overlapping zones", "$.limits[1]: overlapping zones",
+         lambda d: d["limits"].append({"from": 250, "to": 320, "kmh": 72}))
+    case("curve under the minimum radius", "$.track[1].curve.radius: 120 is under the train's minimum radius",
+         lambda d: d["track"][1]["curve"].update(radius=120))
+    case("junction on a curve", "$.junctions[0]: the branch from 250 to 550 must lie beside one level straight piece",
+         lambda d: d["junctions"][0].update(at=250))
+    failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "scenes")
+        os.mkdir(out)
+        # A scene from before must survive a failed run untouched.
+        old = os.path.join(out, "level_02.json")
+        open(old, "w").write("old scene\n")
+        for name, expect, doc in cases:
+            route = os.path.join(tmp, "level_02.json")
+            json.dump(doc, open(route, "w"))
+            run = subprocess.run(BUILD + ["--out", out, route], capture_output=True, text=True)
+            problems = []
+            if run.returncode == 0:
+                problems.append("exit code 0")
+            if f"{route}: {expect}" not in run.stderr:
+                problems.append(f"error text {run.stderr.strip()!r}, wanted '{route}: {expect}'")
+            if sorted(os.listdir(out)) != ["level_02.json"] or open(old).read() != "old scene\n":
+                problems.append(f"the output folder changed: {sorted(os.listdir(out))}")
+            if problems:
+                print(f"{name}: " + "; ".join(problems))
+                failed += 1
+        # The unchanged route does write its scene there (the cases above failed for their error alone).
+        json.dump(base, open(os.path.join(tmp, "level_02.json"), "w"))
+        run = subprocess.run(BUILD + ["--out", out, "--quiet", os.path.join(tmp, "level_02.json")], capture_output=True, text=True)
+        if run.returncode != 0 or open(old).read() == "old scene\n":
+            print(f"the unchanged route did not write its scene: {run.stderr.strip()}")
+            failed += 1
+    print(f"{len(cases)} broken routes tried, {failed} problems")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit({"up-to-date": up_to_date, "bad-input": bad_input}[sys.argv[1]]())
