@@ -94,13 +94,19 @@ void MenuScript::onStart() {
   UpdateProfile();
   engine().clock().setTimeScale(1);
   if (AudioSystem* audio = AudioSystem::current()) audio->setPaused(false);
-  routeReturn();
+  const int routedLevel = routeReturn();
   applySoundAndVibration();
   normaliseLanguage();
   engine().device().setActivityIndicator(false, 0);
   showCoins();
   invoke(&MenuScript::ShowingAdsStart, 7);
   selectedLevelNum = Keys::CurrentUnlockLevel.get() + 1;
+  // The reopened briefing's play button starts the selected level: keep the
+  // routed level selected, as its button's pick would, not the unlock count.
+  if (routedLevel > 0) {
+    CurrentLevel = routedLevel;
+    selectedLevelNum = routedLevel;
+  }
   if (RaceManager::FromRaceMode) {
     show(RaceModeLevelsPanel, true);
     RaceManager::FromRaceMode = false;
@@ -117,7 +123,7 @@ void MenuScript::onStart() {
 
 // "Next" is the number of the level left through its next button; the table
 // reopens the following level's button (15 and 20 end their lists).
-void MenuScript::routeReturn() {
+int MenuScript::routeReturn() {
   const int next = Keys::Next.get();
   auto mainMenu = [this] {
     LevelCounter = 1;
@@ -130,6 +136,7 @@ void MenuScript::routeReturn() {
     mainMenu();
   } else if ((next >= 1 && next <= 14) || (next >= 16 && next <= 19)) {
     levelClick(next + 1);
+    return next + 1;
   } else if (next == 15) {
     LevelCounter = 1;
     for (const Ref<GameObject>* p : {&ModePanel, &ChallangeModeLevelsPanel, &RaceModeLevelsPanel, &SettingsPanel,
@@ -138,6 +145,7 @@ void MenuScript::routeReturn() {
   } else if (next == 20) {
     mainMenu();
   }
+  return 0;
 }
 
 void MenuScript::normaliseLanguage() {
@@ -438,6 +446,10 @@ void MenuScript::PlayLoadLevelBack_Click() {
   }
   show(InstructionPanel, false);
   LevelCounter = 1;
+  // Leaving a play-once briefing gives up that single play: the next level
+  // started must unlock and continue as usual.
+  playLevelOneTimeCheck = false;
+  goBacktoCareerLevelSelection = false;
   click();
 }
 

@@ -265,7 +265,8 @@ class MenuScript final : public Behaviour, public MenuStatics, public LevelUnloc
   // Start-up steps.
   void moveStuntModeFirst();
   void detectFirstRunLanguage();
-  void routeReturn();
+  // The level whose button the return routing pressed, or 0.
+  int routeReturn();
   void applySoundAndVibration();  // menu_settings.cpp
   void normaliseLanguage();
   void syncSoundSwitch();          // menu_settings.cpp, every frame

@@ -92,6 +92,10 @@ TEST_F(MenuTest, ReturnRoutingReopensTheLevelFlow) {
     EXPECT_EQ(menu().LevelCounter, c.levelCounter);
     if (c.unlocked) {
       EXPECT_EQ(briefing(), levelButtonBriefing(c.next + 1, false, 0));
+      // The briefing's play button starts the selected level: the one shown,
+      // not the stored unlock count + 1.
+      EXPECT_EQ(MenuScript::selectedLevelNum.get(), c.next + 1);
+      EXPECT_EQ(MenuScript::CurrentLevel.get(), c.next + 1);
     }
   }
 }
@@ -111,8 +115,13 @@ TEST_F(MenuTest, BriefingBackReturnsToTheLevelsGrid) {
     for (const char* p : {"Canvas/Career", "Canvas/Race"}) find(p)->setActive(false);
     Keys::Next.set(7);
     menu().LevelCounter = c.levelCounter;
+    // A play-once briefing left by its back button gives the single play up.
+    MenuScript::playLevelOneTimeCheck = true;
+    MenuScript::goBacktoCareerLevelSelection = true;
     const size_t before = clicks();
     menu().PlayLoadLevelBack_Click();
+    EXPECT_FALSE(MenuScript::playLevelOneTimeCheck.get());
+    EXPECT_FALSE(MenuScript::goBacktoCareerLevelSelection.get());
     EXPECT_EQ(panels(), c.panels);
     EXPECT_EQ(Keys::Next.get(), 0);
     EXPECT_EQ(menu().LevelCounter, 1);
