@@ -3,10 +3,10 @@
 
 Runs `railhaven --headless --strict --data-dir <fresh> --script bench/menu_road.txt`
 from build index 0: the consent splash, the main menu, the garage (train 1
-bought), the career grid, level 1 driven to its payout and Next back to the
-menu. Checks the answers that show the road was taken (the scenes reached,
-the train bought, the lessons met, the payout, the briefing of level 2 on the
-way back) and prints the wall and CPU time of the whole process, the start
+bought), the career grid, level 1 driven to its payout and the completion
+panel's menu button back to the menu. Checks the answers that show the road
+was taken (the scenes reached, the train bought, the lessons met, the payout,
+the main menu on the way back) and prints the wall and CPU time of the whole process, the start
 and every load included. Budget: 2 s of wall time in a Release build.
 
     bench/menu_road.py build-road-rel/app/railhaven [repeats]
@@ -61,7 +61,7 @@ def one_run(exe):
     expect(cmds, answers, "active Canvas/PanelRaceBtnsPanel/point_image_brake", True)
     expect(cmds, answers, "pref get HighScoreDB", 2500)
     expect(cmds, answers, "scene", menu, 2)
-    expect(cmds, answers, "active Canvas/InstructionPanel", True)
+    expect(cmds, answers, "active Canvas/MenuPanel", True)
     done_at = None
     for i, (c, a) in enumerate(zip(cmds, answers)):
         if c == "active Canvas/MissionComplete" and a.get("value") is True:

@@ -3,6 +3,7 @@
 // to its payout and back to the menu; the video offer of a locked level; the
 // second start with the stored answer; the links and the quit of the menu.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,26 +23,47 @@
 namespace rh::test {
 namespace {
 
-constexpr const char* kTerms = "Canvas/TermsPanel";
-constexpr const char* kGarage = "TrainSelectionPanel";
-constexpr const char* kCareer = "Canvas/ChallangeModeLevelsPanel";
-constexpr const char* kGrid = "Canvas/ChallangeModeLevelsPanel/Grid";
-constexpr const char* kBriefing = "Canvas/InstructionPanel";
-constexpr const char* kBriefingText = "Canvas/InstructionPanel/Box/InstructionText";
-constexpr const char* kOffer = "Canvas/playLevelOneTimePanel";
-constexpr const char* kNoVideo = "Services/AdsCanvas/NoVideo";
-constexpr const char* kComplete = "Canvas/MissionComplete";
-
-// Every panel of the main menu a player can be left looking at.
-constexpr const char* kMenuPanels[] = {
-    "Canvas/MenuPanel",      "Canvas/ModePanel",       kCareer,
-    "Canvas/RaceModeLevelsPanel", "Canvas/SettingsPanel", "Canvas/AchivementPanel",
-    kBriefing,               kOffer,                   "Canvas/LoadingPanel",
-    "Canvas/QuitPanel",      "Canvas/InsufficientPanel", kTerms,
-    kGarage};
-
 class MenuRoad : public GameTest {
  protected:
+  static constexpr const char* kTerms = "Canvas/TermsPanel";
+  static constexpr const char* kGarage = "TrainSelectionPanel";
+  static constexpr const char* kCareer = "Canvas/ChallangeModeLevelsPanel";
+  static constexpr const char* kGrid = "Canvas/ChallangeModeLevelsPanel/Grid";
+  static constexpr const char* kBriefing = "Canvas/InstructionPanel";
+  static constexpr const char* kBriefingText = "Canvas/InstructionPanel/Box/InstructionText";
+  static constexpr const char* kOffer = "Canvas/playLevelOneTimePanel";
+  static constexpr const char* kNoVideo = "Services/AdsCanvas/NoVideo";
+  static constexpr const char* kComplete = "Canvas/MissionComplete";
+
+  // Every panel of the main menu a player can be left looking at.
+  static constexpr const char* kMenuPanels[] = {"Canvas/MenuPanel",      "Canvas/ModePanel",
+                                                kCareer,                 "Canvas/RaceModeLevelsPanel",
+                                                "Canvas/SettingsPanel",  "Canvas/AchivementPanel",
+                                                kBriefing,               kOffer,
+                                                "Canvas/LoadingPanel",   "Canvas/QuitPanel",
+                                                "Canvas/InsufficientPanel", kTerms,
+                                                kGarage};
+
+  // The road runs with level 1 as the only level, whatever levels the build
+  // list gains: the missing-level paths are part of what it checks.
+  void SetUp() override {
+    GameTest::SetUp();
+    const std::filesystem::path list = assetsDir() / "build.json";
+    Json build = Json::parse(readBytes(list));
+    Json kept = Json::array();
+    for (const Json& e : build["scenes"])
+      if (const int i = e["index"].get<int>(); i < 3 || i > 21) kept.push_back(e);
+    build["scenes"] = kept;
+    writeBytes(list, build.dump(2));
+  }
+  // A stand-in scene for level 2 at its build index.
+  void addLevelTwo() {
+    const std::filesystem::path list = assetsDir() / "build.json";
+    Json build = Json::parse(readBytes(list));
+    writeBytes(assetsDir() / "scenes/road_level_two.json", R"({"objects": [{"name": "LevelTwoStandIn"}]})");
+    build["scenes"].push_back(Json{{"index", 3}, {"name", "Level2"}, {"file", "scenes/road_level_two.json"}});
+    writeBytes(list, build.dump(2));
+  }
   int scene() const { return engine().scenes().activeIndex(); }
   double now() const { return engine().clock().unscaledTime(); }
   // Frames until `done` holds; false after `limit` seconds of unscaled time.
@@ -221,7 +243,19 @@ class MenuRoad : public GameTest {
   }
 };
 
-TEST_F(MenuRoad, FreshRunToLevelOneCompletionThenNextOpensLevelTwoInTheMenu) {
+TEST_F(MenuRoad, FreshRunToLevelOneCompletionThenNextLoadsLevelTwo) {
+  addLevelTwo();
+  ASSERT_NO_FATAL_FAILURE(roadToLevelOneCompletion());
+  tap("Canvas/MissionComplete/Box/NextBtn");
+  ASSERT_TRUE(until([&] { return scene() == 3; }, 1));
+  EXPECT_TRUE(active("LevelTwoStandIn"));
+  EXPECT_EQ(Keys::Next.get(), 1) << "the finished level's number";
+  EXPECT_EQ(staticValue("MenuScript.lvl_Index"), 2);
+  EXPECT_EQ(staticValue("MenuScript.newLevelNo"), 2);
+  EXPECT_EQ(Keys::TruckSelected.get(), 1) << "the bought train stays chosen";
+}
+
+TEST_F(MenuRoad, FreshRunToLevelOneCompletionThenNextOpensLevelTwoInTheMenuWhileLevelOneIsLast) {
   ASSERT_NO_FATAL_FAILURE(roadToLevelOneCompletion());
   tap("Canvas/MissionComplete/Box/NextBtn");
   ASSERT_TRUE(until([&] { return scene() == 1; }, 1)) << "level 2 is not in the build list: the menu";
