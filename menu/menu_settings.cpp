@@ -123,7 +123,7 @@ void MenuScript::OpenPrivacyPolicy() {
   openNamedLink("privacyAds");
 }
 
-// openNamedLink writes the warning "Can not open link: rateUs" when it fails.
+// openNamedLink writes the warning "Can not open link" when it fails.
 void MenuScript::RateUs() {
   click();
   openNamedLink("rateUs");

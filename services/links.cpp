@@ -9,7 +9,8 @@ bool openNamedLink(const std::string& linkName) {
   const std::string* url = sdk::buildSettings().link(linkName);
   // The device refuses anything but http(s) and reports an opener that failed.
   if (!url || !isSafeUrl(*url) || !engine().device().openUrl(*url)) {
-    engine().log().warning("Can not open link: " + linkName);
+    engine().log().warning("Can not open link");
+    engine().log().debug("the link '" + linkName + "' was not opened");
     return false;
   }
   return true;

@@ -3,7 +3,7 @@
 // "links"), never its URL; openNamedLink opens it through the device, and
 // only an http(s) URL, handed on as one argument without a shell. An unknown
 // name, another scheme or an opener that fails write the warning
-// "Can not open link: <name>" and nothing opens.
+// "Can not open link" (then a debug line naming the link) and nothing opens.
 #include <string>
 #include <vector>
 

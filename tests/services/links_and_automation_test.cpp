@@ -46,7 +46,10 @@ TEST_F(LinksTest, OpensTheFirstMatchingWebLinkOnlyThroughTheDevice) {
     } else {
       EXPECT_TRUE(opened.empty());
     }
-    EXPECT_EQ(logged("Can not open link"), c.warned);
+    // The warning is the game's own fixed text; the link's name follows on a debug line.
+    bool exactWarning = false;
+    for (const LogLine& l : engine().log().lines()) exactWarning |= l.text == "Can not open link";
+    EXPECT_EQ(exactWarning, c.warned);
   }
 }
 
