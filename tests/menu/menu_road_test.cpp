@@ -312,7 +312,9 @@ TEST_P(MenuRoadOffer, LockedLevelFiveByVideo) {
   ASSERT_TRUE(active(kOffer)) << "level 5 is locked: the video offer";
   EXPECT_FALSE(active(kBriefing));
 
-  if (*c.ads) ASSERT_TRUE(exec(std::string("ads ") + c.ads).ok);
+  if (*c.ads) {
+    ASSERT_TRUE(exec(std::string("ads ") + c.ads).ok);
+  }
   tap("Canvas/playLevelOneTimePanel/Box/WatchVideoBtn");
   step(6);  // the 5 s video, its reward and the 0.1 s delay after it
   EXPECT_EQ(Keys::UnlockedLevel.get(5) == 1, c.unlocked);
