@@ -5,7 +5,7 @@
 
 namespace rh {
 
-void SmoothFollow_trainSelection_new::onEnable() { train_no = Keys::TruckSelected.get(); }
+void SmoothFollow_trainSelection_new::onEnable() { train_no = Keys::storedTruckSelected(); }
 
 void SmoothFollow_trainSelection_new::onPhysicsStep() {
   if (train_no < 0 || train_no >= int(target.size())) return;

@@ -14,20 +14,7 @@ const std::string kUnlock = "unlock";
 void show(const Ref<GameObject>& o, bool shown) {
   if (GameObject* g = o.get()) g->setActive(shown);
 }
-// The bad value last reported, so a menu that reads it in several places logs it once.
-RunStatic<int> reportedTruckSelected{0};
 }  // namespace
-
-int storedTruckSelected() {
-  const int s = Keys::TruckSelected.get();
-  if (s >= 0 && s < kTrains) return s;
-  if (reportedTruckSelected.get() != s) {
-    reportedTruckSelected = s;
-    Engine::current().log().error("stored key \"TruckSelected\" holds " + std::to_string(s) +
-                                  ", not a train of 0 to 7: reading 0");
-  }
-  return 0;
-}
 
 template <class V>
 auto* TractorContainer::entry(V& list, const char* what) const {
@@ -47,7 +34,7 @@ void TractorContainer::onStart() {
 void TractorContainer::onEnable() {
   Keys::TrainPurchased.set(0, 1);
   showCoins(Keys::HighScoreDB.get());
-  index = storedTruckSelected();
+  index = Keys::storedTruckSelected();
   for (const Ref<GameObject>& card : spec) show(card, false);
   showCard(index, true);
   CheckcurrentItem(false);  // with the states of the last opening (or the scene's)

@@ -12,12 +12,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "progress/keys.h"
 
 namespace rh {
-
-// The stored "TruckSelected"; a value outside 0..7 reads as 0 with one error
-// line naming the key and the value (once per run and value).
-int storedTruckSelected();
 
 class TractorContainer final : public Behaviour {
  public:

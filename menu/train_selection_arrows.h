@@ -22,7 +22,7 @@ class TrainArrowPair final : public Behaviour {
   Ref<Button> previous;
 
   void onEnable() override {
-    const int s = storedTruckSelected();
+    const int s = Keys::storedTruckSelected();
     if constexpr (kReports) engine().log().error("Train No------" + std::to_string(s));
     if (Button* b = next.get()) b->setInteractable(s < LastTrain);
     if (Button* b = previous.get()) b->setInteractable(s > 0);

@@ -5,6 +5,22 @@
 
 namespace rh {
 
+namespace {
+// The bad value last reported, so a screen that reads it in several places logs it once.
+RunStatic<int> reportedTruckSelected{0};
+}  // namespace
+
+int Keys::storedTruckSelected() {
+  const int s = Keys::TruckSelected.get();
+  if (s >= 0 && s <= 7) return s;
+  if (reportedTruckSelected.get() != s) {
+    reportedTruckSelected = s;
+    Engine::current().log().error("stored key \"TruckSelected\" holds " + std::to_string(s) +
+                                  ", not a train of 0 to 7: reading 0");
+  }
+  return 0;
+}
+
 const char* settingTypeName(SettingType t) {
   switch (t) {
     case SettingType::Int: return "int";

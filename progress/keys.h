@@ -62,6 +62,10 @@ inline constexpr IntKey TruckSelected{
 inline constexpr IntKeyFamily TrainPurchased{"TrainPurchased", 0,
                                              "TractorContainer: n = 0 whenever it opens, n after a purchase or video unlock",
                                              "TractorContainer, VideoForTrialReward", "1: train n is owned (n = 0 to 7)"};
+// "TruckSelected" checked: a value outside 0..7 reads as 0 with one error
+// line naming the key and the value (once per run and value), so no train
+// array is indexed past its end.
+int storedTruckSelected();
 inline constexpr IntKey SelectedTrain{"SelectedTrain", 0, "TractorContainer (with TruckSelected), RaceManager", "RaceManager",
                                       "train index used by the race mode"};
 
