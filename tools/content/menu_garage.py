@@ -180,7 +180,7 @@ def panel():
     cards = [card(i) for i in range(8)]
     status = ["unlock"] + ["lock"] * 7
     kids = [
-        text("Title", ([0.5, 1], [0.5, 1], [0.5, 1], [500, 60], [0, -20]), "TRAIN GARAGE", 40, "#FFFFFF"),
+        text("Title", ([0.5, 1], [0.5, 1], [0.5, 1], [500, 60], [0, -76]), "TRAIN GARAGE", 40, "#FFFFFF"),  # below the top banner
         image("CoinBox", ([1, 1], [1, 1], [1, 1], [230, 60], [-24, -20]), "#0F1923D9", [
             coin_icon("CoinIcon", ([0, 0.5], [0, 0.5], [0, 0.5], [36, 36], [14, 0])),
             text("Coin", ([0, 0], [1, 1], [0, 0.5], [-64, 0], [60, 0]), "0", 32, "#FFFFFF", "MiddleLeft")]),
