@@ -4,6 +4,7 @@
 
 #include "framework/base_menu.h"
 #include "level/game_master.h"
+#include "menu/daily_reward.h"
 #include "modes/race/race_manager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/device.h"
@@ -198,6 +199,9 @@ void MenuScript::onBackKey() {
   };
   if (shown(LoadingPanel) || shown(SplashPanel)) return;
   if (shown(QuitPanel)) return No_Btn_Click();
+  // The daily reward panel closes through its claim button, its only way out.
+  if (DailyRewardNew* daily = DailyRewardNew::ins.get().get(); daily && shown(daily->DailyRwdPanel))
+    return daily->ClaimDailyReward();
   if (shown(InsufficientPanel)) return show(InsufficientPanel, false);
   if (shown(playLevelOneTimePanel)) return show(playLevelOneTimePanel, false);
   if (shown(InstructionPanel)) return PlayLoadLevelBack_Click();

@@ -12,6 +12,7 @@
 #include "platform/data/connection.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "progress/keys.h"
 #include "tests/support/game_fixture.h"
 
 namespace rh::test {
@@ -151,6 +152,21 @@ TEST_F(MainMenuScene, FirstRunReachesTheLevelOneBriefing) {
   EXPECT_TRUE(find(levelButton(1) + "/Glow")->activeSelf()) << "the grid is hidden behind the briefing, its glow set";
   EXPECT_EQ(component<Text>("Canvas/InstructionPanel/Box/InstructionText").text(),
             "Drive Train from Camellia Railway Station to Rydalmere Railway Station.");
+}
+
+// Escape on the daily reward panel answers it as its claim button does.
+TEST_F(MainMenuScene, BackKeyClaimsTheDailyReward) {
+  Keys::LastDateTime.set("2024-05-31T12:00:00");  // the day before the headless device's date
+  ASSERT_TRUE(exec("load MainMenu").ok);
+  step(8.0);
+  ASSERT_TRUE(active("Canvas/DailyRwdPanel"));
+  ASSERT_TRUE(exec("key down Escape").ok);
+  frames(1);
+  ASSERT_TRUE(exec("key up Escape").ok);
+  frames(1);
+  EXPECT_FALSE(active("Canvas/DailyRwdPanel"));
+  EXPECT_EQ(Keys::UnlockedLevels.get(), 1);
+  EXPECT_FALSE(active("Canvas/QuitPanel")) << "the main menu under it did not take the key as well";
 }
 
 }  // namespace
