@@ -454,5 +454,33 @@ TEST_F(AmbienceTest, ShowingThePanelSilencesEveryHornAndBrakeSource) {
   EXPECT_FALSE(component<AudioSource>("hornSounds3").isPlaying());
 }
 
+// ---- the prefabs levels drop in ----
+
+TEST_F(AmbienceTest, AmbiencePrefabsAreWiredWithinEachCopy) {
+  loadCase(R"({"objects": [
+    {"prefab": "prefabs/windmill.json", "name": "Mill"},
+    {"prefab": "prefabs/waterfall.json", "name": "Fall", "transform": {"localPosition": [40, 0, 0]}},
+    {"prefab": "prefabs/deer_herd.json", "name": "HerdA"},
+    {"prefab": "prefabs/deer_herd.json", "name": "HerdB", "transform": {"localPosition": [0, 0, 60]}}]})");
+  const Quat hub = find("Mill/Hub")->transform().localRotation();
+  step(0.6);  // caustics change at 0.25 and 0.5 s
+  EXPECT_GT(angleBetween(find("Mill/Hub")->transform().localRotation(), hub), 30.0f) << "the blades turn";
+  EXPECT_GT(component<MeshRenderer>("Fall/Fall").drawnMaterial()->mainTextureOffset.y, 0.1f) << "the water runs";
+  EXPECT_EQ(component<Projector>("Fall/Caustics").drawnMaterial()->getTexture("_ShadowTex").id, "caustics_2");
+
+  // The collision script's "Deer" trigger switches one herd on; each deer walks its own course.
+  for (int i = 1; i <= 3; ++i) component<DeerRun>("HerdA/Deer" + std::to_string(i)).setEnabled(true);
+  step(15.0);
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    SCOPED_TRACE("Deer" + n);
+    EXPECT_EQ(component<DeerRun>("HerdA/Deer" + n).counter, 4);
+    EXPECT_LT(glm::distance(find("HerdA/Deer" + n)->transform().position(),
+                            find("HerdA/Course" + n + "/T3")->transform().position()), 1e-3f);
+    EXPECT_TRUE(component<ClipPlayer>("HerdA/Deer" + n + "/Model").isPlaying("idle"));
+    EXPECT_EQ(component<DeerRun>("HerdB/Deer" + n).counter, 0) << "the other herd waits for its own trigger";
+  }
+}
+
 }  // namespace
 }  // namespace rh::test
