@@ -1,0 +1,192 @@
+// The career-level rules of scene-check on the real levels and on copies of
+// level 2 with one fault each.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/register_types.h"
+#include "tools/scene-check/level_rules.h"
+
+namespace rh::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const fs::path kAssets = fs::path(RH_SOURCE_DIR) / "assets";
+
+class LevelRulesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static const bool once = (registerAllTypes(), true);
+    (void)once;
+  }
+
+  static Json level2() {
+    std::ifstream in(kAssets / "scenes" / "level_02.json");
+    return Json::parse(in);
+  }
+
+  static LevelCheckReport check(const Json& scene) {
+    const fs::path dir = fs::temp_directory_path() / ("rh-level-rules-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "level_02.json";
+    std::ofstream(file) << scene.dump();
+    auto problems = checkCareerLevel(file, kAssets, 2, "level_02.json");
+    fs::remove_all(dir);
+    return problems;
+  }
+};
+
+Json& root(Json& scene, const std::string& name) {
+  for (Json& o : scene["objects"])
+    if (o["name"] == name) return o;
+  throw std::runtime_error("no root " + name);
+}
+
+Json& child(Json& parent, const std::string& name) {
+  for (Json& o : parent["children"])
+    if (o.value("name", "") == name) return o;
+  throw std::runtime_error("no child " + name);
+}
+
+Json& component(Json& object, const std::string& type) {
+  for (Json& c : object["components"])
+    if (c["type"] == type) return c;
+  throw std::runtime_error("no component " + type);
+}
+
+Json& gameMaster(Json& s) { return component(root(s, "GameMaster"), "GameMaster")["fields"]; }
+Json& triggers(Json& s) { return child(root(s, "Track"), "Triggers"); }
+
+// A second junction past the first branch's end, reusing its branch (on the right):
+// trigger at 700, switch point at 775.
+void addSecondJunction(Json& s) {
+  Json& track = root(s, "Track");
+  Json j = child(track, "Junction1");
+  j["name"] = "Junction2";
+  j["placeAlong"]["distance"] = 775;
+  j["components"][0]["fields"]["Distance"] = 775;
+  j["components"][0]["fields"]["rejoinDistance"] = -1;
+  track["children"].push_back(j);
+  Json t = child(triggers(s), "TrackChangeRight1");
+  t["name"] = "TrackChangeRight2";
+  t["placeAlong"]["distance"] = 700;
+  triggers(s)["children"].push_back(t);
+  gameMaster(s)["TrackChangeObject"] = Json::array({"Track/Junction1", "Track/Junction2"});
+}
+
+TEST_F(LevelRulesTest, TheCommittedLevelsPassEveryRule) {
+  for (const auto& [file, level] : std::vector<std::pair<const char*, int>>{{"scenes/level_01.json", 1}, {"scenes/level_02.json", 2}}) {
+    const LevelCheckReport r = checkCareerLevel(kAssets / file, kAssets, level, file);
+    EXPECT_TRUE(r.problems.empty()) << file << ":\n" << ::testing::PrintToString(r.problems);
+    // Level 1 is hand-made, with a tighter curve and sparser scenery: warnings only.
+    if (level == 2) EXPECT_TRUE(r.warnings.empty()) << ::testing::PrintToString(r.warnings);
+  }
+  Json two = level2();
+  addSecondJunction(two);
+  const LevelCheckReport r = check(two);
+  EXPECT_TRUE(r.problems.empty() && r.warnings.empty()) << ::testing::PrintToString(r.problems) << ::testing::PrintToString(r.warnings);
+}
+
+struct Fault {
+  const char* name;
+  std::function<void(Json&)> mutate;
+  std::vector<std::string> problems;  // the start of each line expected, after the file
+  bool warning = false;  // a warning line rather than a problem
+};
+
+TEST_F(LevelRulesTest, EachFaultGivesItsRulesError) {
+  const std::vector<Fault> faults = {
+      {"two level controllers",
+       [](Json& s) {
+         Json copy = root(s, "GameMaster");
+         copy["name"] = "GameMaster2";
+         copy.erase("children");
+         s["objects"].push_back(copy);
+       },
+       {"GameMaster2: game-master:"}},
+      {"the stop names the station, not its trigger",
+       [](Json& s) { gameMaster(s)["StationDistinationPoint"] = "Stations/AliceSprings"; },
+       {"Stations/AliceSprings: final-stop:"}},
+      {"stop trigger moved to the platform's end",
+       [](Json& s) {
+         Json& st = child(root(s, "Stations"), "AliceSprings");
+         st["overrides"] = Json::array(
+             {{{"path", "StopPoint"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 10}}}}}});
+       },
+       {"Stations/AliceSprings/StopPoint: final-stop:"}},
+      {"junction trigger on the wrong side",
+       [](Json& s) { child(triggers(s), "TrackChangeRight1")["tag"] = "TrackChangeLeft"; },
+       {"Track/Triggers/TrackChangeRight1: junctions: tagged \"TrackChangeLeft\""}},
+      {"junction trigger too close to its switch point",
+       [](Json& s) { child(triggers(s), "TrackChangeRight1")["placeAlong"]["distance"] = 370; },
+       {"Track/Triggers/TrackChangeRight1: junctions: the switch point of Track/Junction1 comes 1.0 s"}},
+      {"junction trigger on the main line the route leaves",
+       [](Json& s) {
+         Json t = child(triggers(s), "SpeedLimit1");
+         t["name"] = "Stray";
+         t["tag"] = "TrackChangeRight";
+         t["placeAlong"]["distance"] = 450;
+         triggers(s)["children"].push_back(t);
+       },
+       {"GameMaster: junctions: GameMaster.TrackChangeObject lists 1 junctions for 2 junction triggers",
+        "Track/Triggers/Stray: junctions: a junction trigger on the way Track/Junction1 does not take"}},
+      {"junctions swapped",
+       [](Json& s) {
+         addSecondJunction(s);
+         gameMaster(s)["TrackChangeObject"] = Json::array({"Track/Junction2", "Track/Junction1"});
+       },
+       {"GameMaster: junctions: GameMaster.TrackChangeObject lists Track/Junction1 after Track/Junction2"}},
+      {"switch point past the next junction trigger",
+       [](Json& s) {
+         addSecondJunction(s);
+         component(child(root(s, "Track"), "Junction1"), "JunctionControl")["fields"]["Distance"] = 720;
+       },
+       {"Track/Triggers/TrackChangeRight1: junctions: the switch point of Track/Junction1 at 720.0 lies past"}},
+      {"traffic trigger after its crossing",
+       [](Json& s) { child(triggers(s), "Traffic1")["placeAlong"]["distance"] = 900; },
+       {"Track/Triggers/Traffic1: traffic:"}},
+      {"a missing board",
+       [](Json& s) {
+         Json& st = child(root(s, "Stations"), "AliceSprings");
+         Json& kids = st["children"];
+         for (size_t i = 0; i < kids.size(); ++i)
+           if (kids[i]["name"] == "NameBoardSouth") kids.erase(i);
+       },
+       {"Stations: boards: 1 name board(s) read \"ALICE SPRINGS\""}},
+      {"a kink in the line",
+       [](Json& s) { component(child(root(s, "Track"), "Main"), "Spline")["fields"]["points"][2][0] = 4.0; },
+       {"Track/Main: curves:"}, true},
+      {"sparse scenery",
+       [](Json& s) {
+         for (Json& g : root(s, "Environment")["children"])
+           if (g["name"] == "Scrub" || g["name"] == "Rock") g["children"] = Json::array();
+       },
+       {"Environment: scenery:"}, true},
+      {"a gap in the masts",
+       [](Json& s) {
+         Json& masts = child(root(s, "Environment"), "Masts")["children"];
+         masts.erase(masts.begin() + 5, masts.begin() + 7);
+       },
+       {"Environment/Masts: scenery: no mast or signal for"}, true},
+  };
+  for (const Fault& f : faults) {
+    Json scene = level2();
+    f.mutate(scene);
+    const LevelCheckReport r = check(scene);
+    const auto& lines = f.warning ? r.warnings : r.problems;
+    const auto& others = f.warning ? r.problems : r.warnings;
+    EXPECT_TRUE(others.empty()) << f.name << ": " << ::testing::PrintToString(others);
+    ASSERT_EQ(lines.size(), f.problems.size()) << f.name << ": " << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].rfind("level_02.json: " + f.problems[i], 0), 0u) << f.name << ": " << lines[i];
+  }
+}
+
+}  // namespace
+}  // namespace rh::test

@@ -1,0 +1,31 @@
+#pragma once
+// The career-level rules of `scene-check`: a level scene is built in an
+// engine of its own and its wiring measured along `Track/Main` (stop and
+// overrun triggers, junction order and sides, traffic triggers, station
+// boards, curve radius, scenery density). A problem reads
+//   scenes/level_02.json: Track/Junction1: junctions: ...
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rh {
+
+inline constexpr int kFirstCareerBuildIndex = 2;
+inline constexpr int kLastCareerBuildIndex = 16;
+
+// Curve radius and scenery density are warnings: level 1, assembled by hand
+// before those rules, has a tighter curve and sparser scenery than they allow.
+struct LevelCheckReport {
+  std::vector<std::string> problems;  // fail the check
+  std::vector<std::string> warnings;  // printed, do not fail it
+};
+
+// One level scene; `level` picks its row of the briefing table (build index - 1).
+// `label` starts every problem (the file as the assets folder names it).
+LevelCheckReport checkCareerLevel(const std::filesystem::path& file, const std::filesystem::path& assetsDir, int level,
+                                  const std::string& label);
+
+// Every scene of build.json at build indices 2 to 16. Types come from the registry.
+LevelCheckReport checkCareerLevels(const std::filesystem::path& assetsDir);
+
+}  // namespace rh
