@@ -29,6 +29,7 @@ BUSY_LEAD = 84.0          # busy-track trigger to switch point
 VOICE_LEAD = 196.0        # "coming station" announcement before a stop
 BRAKE_LEAD = 62.38        # brake lesson centre before the stop: braked there from 12 units/s the train rests on it
 TRAFFIC_LEAD = 150.0      # "trafficCar" trigger before a crossing
+BRIDGE_APPROACH = 6.0     # bridge deck past each bank
 BRANCH_SHIFT = 6.0        # branch line's distance from the main line
 BRANCH_RAMP = [(0, 0.0), (25, 0.8), (50, 3.5), (75, 6.0)]
 STOP_SPAN = (-85.0, 62.0)  # platform start to overrun end around a stop point
@@ -126,7 +127,7 @@ def read_route(file, table):
     if not isinstance(doc, dict):
         r.fail("$", "a route is an object")
     r.keys(doc, {"level", "theme", "density", "seed", "track", "stations", "junctions", "limits", "crossings",
-                 "lessons", "animals", "setPieces"}, "$")
+                 "lessons", "rivers", "animals", "setPieces"}, "$")
     level = r.get(doc, "level", "$", "num")
     if level not in table:
         r.fail("$.level", f"no career level {level} in the level table")
@@ -241,13 +242,21 @@ def read_route(file, table):
         p = f"$.crossings[{i}]"
         if not isinstance(c, dict):
             r.fail(p, "a crossing is an object")
-        r.keys(c, {"at", "cars"}, p)
-        cars = r.get(c, "cars", p, "list", [60, 560], required=False)
-        for k, d in enumerate(cars):
-            if not isinstance(d, (int, float)) or isinstance(d, bool):
-                r.fail(f"{p}.cars[{k}]", "a car's start distance on the road loop")
-        crossings.append({"at": float(r.get(c, "at", p, "num")), "cars": cars, "path": p})
+        r.keys(c, {"at"}, p)
+        crossings.append({"at": float(r.get(c, "at", p, "num")), "path": p})
     route["crossings"] = sorted(crossings, key=lambda c: c["at"])
+
+    rivers = []
+    for i, w in enumerate(r.get(doc, "rivers", "$", "list", [])):
+        p = f"$.rivers[{i}]"
+        if not isinstance(w, dict):
+            r.fail(p, "a river is an object")
+        r.keys(w, {"at", "width"}, p)
+        width = float(r.get(w, "width", p, "num", 24, required=False))
+        if not 8 <= width <= 60:
+            r.fail(f"{p}.width", "a river the bridge spans: 8 to 60 units wide")
+        rivers.append({"at": float(r.get(w, "at", p, "num")), "width": width, "path": p})
+    route["rivers"] = sorted(rivers, key=lambda w: w["at"])
 
     lessons = r.get(doc, "lessons", "$", "obj", {}, required=False)
     r.keys(lessons, {"brake"}, "$.lessons")
@@ -440,12 +449,39 @@ def boarding_figures(start):
     return out
 
 
-def crossing(path, c, index, name):
+def river(path, w, name):
+    """Water across the line and the bridge carrying the track over it: deck, piers and railings."""
+    (x, y, z), yaw = path.frame(w["at"])
+    half = w["width"] / 2
+
+    def box(nm, pos, scale, mat, shadows=True):
+        f = {"mesh": "box", "materials": [mat]}
+        if not shadows:
+            f["castShadows"] = False
+        return {"name": nm, "transform": {"localPosition": vec(*pos), "localScale": vec(*scale)},
+                "components": [{"type": "MeshRenderer", "fields": f}]}
+
+    # The ground is flat, so the water lies just above it and the deck stands proud of the ballast.
+    span = w["width"] + 2 * BRIDGE_APPROACH
+    rails = [box(f"Railing{side}", [sx, 0.6, 0], [0.12, 0.9, span], "station_steel")
+             for side, sx in (("Left", -3.1), ("Right", 3.1))]
+    posts = [box(f"Post{side}{k + 1}", [sx, 0.3, -span / 2 + k * span / 6], [0.2, 0.9, 0.2], "station_steel")
+             for side, sx in (("Left", -3.1), ("Right", 3.1)) for k in range(7)]
+    return {"name": name, "transform": {"localPosition": vec(x, y, z), "localEulerAngles": vec(0, math.degrees(yaw), 0)},
+            "children": [
+                box("Water", [0, -0.41, 0], [900, 0.02, w["width"]], "water", shadows=False),
+                {"name": "Bridge", "children": [box("Deck", [0, -0.2, 0], [6.6, 0.5, span], "concrete")] + rails + posts}]}
+
+
+TRAFFIC_CARS = ("Car1", "Car2", "Car3", "Follower")  # the cars of prefabs/road_crossing_traffic.json
+
+
+def crossing(path, c, name):
+    """The crossing traffic prefab across the line, on a low embankment, with barriers and signs.
+
+    The prefab's road runs along its local x at the height of the ballast top, so it is raised on
+    boxes to the ground; its cars stay inert until the "trafficCar" trigger before the crossing."""
     (x, y, z), yaw = path.frame(c["at"])
-    road = [[-230, -0.33, -2.5], [-120, -0.33, -2.5], [-30, -0.33, -2.5], [-14, -0.33, -2.5], [0, 0.15, -2.5],
-            [14, -0.33, -2.5], [30, -0.33, -2.5], [120, -0.33, -2.5], [230, -0.33, -2.5], [236, -0.33, 0],
-            [230, -0.33, 2.5], [120, -0.33, 2.5], [30, -0.33, 2.5], [14, -0.33, 2.5], [0, 0.15, 2.5],
-            [-14, -0.33, 2.5], [-30, -0.33, 2.5], [-120, -0.33, 2.5], [-230, -0.33, 2.5], [-236, -0.33, 0]]
 
     def box(nm, pos, scale, mat, euler=None, shadows=False, mesh="box"):
         t = {"localPosition": pos, "localScale": scale}
@@ -469,26 +505,19 @@ def crossing(path, c, index, name):
             box("BarB", [0, 2.9, -0.1], [1.6, 0.22, 0.04], "board_white", euler=[0, 0, -35]),
             box("Lamp", [0, 2.2, -0.1], [0.3, 0.3, 0.3], "board_red", mesh="sphere")]}
 
-    road_path = f"{name}/Road"
-    cars = []
-    colours = ["road_car_red", "road_car_blue", "road_car_yellow"]
-    for k, d in enumerate(c["cars"]):
-        cars.append({"prefab": "prefabs/road_car.json", "name": f"Car{k + 1}", "overrides": [
-            {"path": "Body", "component": "MeshRenderer", "fields": {"materials": [colours[k % 3]]}},
-            {"component": "SplineController", "fields": {"Spline": road_path, "Distance": num(d), "Speed": 8}},
-            {"component": "TrafficCarCollision", "fields": {
-                "pauseBtn": "Canvas/PauseBtn", "Metal_effectTemplate": "Obstacles/TrainColObstacle/Templates/MetalEffect",
-                "MetalEffectPos": "Train/MetalEffectPos", "TrainManager": "Train"}}]})
-    return {"name": name, "transform": {"localPosition": vec(x, y, z), "localEulerAngles": vec(0, math.degrees(yaw), 0)},
-            "children": [
-                {"name": "Road", "components": [{"type": "Spline", "fields": {"points": road, "closed": True}}], "children": [
-                    box("Surface", [0, -0.42, 0], [480, 0.1, 9], "road_asphalt"),
-                    box("CentreLine", [0, -0.36, 0], [480, 0.02, 0.2], "road_marking"),
-                    box("Deck", [0, 0.07, 0], [7, 0.16, 9], "road_asphalt"),
-                    box("RampWest", [-10, -0.13, 0], [8.2, 0.1, 9], "road_asphalt", euler=[0, 0, -3.4]),
-                    box("RampEast", [10, -0.13, 0], [8.2, 0.1, 9], "road_asphalt", euler=[0, 0, 3.4])]},
-                barrier("BarrierNW", [-7, -0.45, -6], 0), barrier("BarrierSE", [7, -0.45, 6], 180),
-                sign("SignSW", [-7, -0.45, 6.5], 90), sign("SignNE", [7, -0.45, -6.5], -90)] + cars}
+    wiring = {"pauseBtn": "Canvas/PauseBtn", "Metal_effectTemplate": "Obstacles/TrainColObstacle/Templates/MetalEffect",
+              "MetalEffectPos": "Train/MetalEffectPos", "DupPlayerTrain": "Obstacles/TrainColObstacle/Wreck",
+              "TrainManager": "Train"}
+    overrides = [{"path": car, "component": "TrafficCarCollision", "fields": dict(wiring)} for car in TRAFFIC_CARS]
+    return {"prefab": "prefabs/road_crossing_traffic.json", "name": name,
+            "transform": {"localPosition": vec(x, y, z), "localEulerAngles": vec(0, math.degrees(yaw), 0)},
+            "overrides": overrides, "children": [
+                {"name": "Embankment", "children": [
+                    box("Road", [0, -0.23, 0], [130, 0.44, 10], "track_ballast"),
+                    box("East", [65, -0.23, 0], [25, 0.44, 25], "track_ballast"),
+                    box("West", [-65, -0.23, 0], [25, 0.44, 25], "track_ballast")]},
+                barrier("BarrierNW", [-7, 0, -6], 0), barrier("BarrierSE", [7, 0, 6], 180),
+                sign("SignSW", [-7, 0, 6.5], 90), sign("SignNE", [7, 0, -6.5], -90)]}
 
 
 # --------------------------------------------------------------------------- the level
@@ -531,6 +560,19 @@ def check_layout(route, path):
                 r.fail(c["path"] + ".at", f"a crossing on the junction at {num(j['at'])}")
         if c["at"] - TRAFFIC_LEAD < START_AT:
             r.fail(c["path"] + ".at", f"its traffic trigger needs {num(TRAFFIC_LEAD)} units of line before it")
+    for w in route["rivers"]:
+        a, b = w["at"] - w["width"] / 2 - BRIDGE_APPROACH, w["at"] + w["width"] / 2 + BRIDGE_APPROACH
+        if not path.straight_between(a, b):
+            r.fail(w["path"], f"the bridge from {num(a)} to {num(b)} must lie on one level straight piece")
+        for s in route["stations"]:
+            if s["at"] + STOP_SPAN[0] - 20 < b and a < s["at"] + STOP_SPAN[1] + 20:
+                r.fail(w["path"] + ".at", f"a river under the station {s['name']}")
+        for j in route["junctions"]:
+            if j["at"] - 5 < b and a < j["at"] + j["length"] + 5:
+                r.fail(w["path"] + ".at", f"a river under the junction at {num(j['at'])}")
+        for c in route["crossings"]:
+            if a - 20 < c["at"] < b + 20:
+                r.fail(w["path"] + ".at", "a river on a crossing")
     # A trigger beside a taken branch is never met: the train runs 6 units off the main line there.
     marks = [(z["path"], z["from"]) for z in route["limits"]] + [(c["path"], c["at"] - TRAFFIC_LEAD) for c in route["crossings"]]
     marks += [(s["path"], s["at"] - VOICE_LEAD) for s in route["stations"][1:]]
@@ -609,7 +651,7 @@ def build_scene(route):
 
     for k, z in enumerate(route["limits"], start=1):
         triggers.append(trigger(f"SpeedLimit{k}", "SpeedLimit", z["from"]))
-        boards.append(board("board_speed_limit", f"SpeedLimit{k}", z["from"] - BOARD_LEAD))
+        boards.append(board(f"board_speed_limit_{z['kmh']}", f"SpeedLimit{k}", z["from"] - BOARD_LEAD))
 
     for s in stations[1:]:
         triggers.append(trigger("ComingStationVoiceOver" + ("" if s is final else "0"), "ComingStationVoiceOver",
@@ -621,7 +663,7 @@ def build_scene(route):
     crossing_objs = []
     for k, c in enumerate(route["crossings"], start=1):
         name = "Crossing" if k == 1 else f"Crossing{k}"
-        crossing_objs.append(crossing(path, c, k, name))
+        crossing_objs.append(crossing(path, c, name))
         triggers.append(trigger(f"Traffic{k}", "trafficCar", c["at"] - TRAFFIC_LEAD))
 
     if not trainCol_named:
@@ -662,9 +704,9 @@ def build_scene(route):
             {"prefab": "prefabs/track_buffer_stop.json", "name": "BufferStop",
              "placeAlong": {"spline": "Track/Main", "distance": num(main_len - 4)}}]},
         {"name": "Stations", "children": station_objs},
-    ] + crossing_objs + [
+    ] + crossing_objs + [river(path, w, "River" if k == 1 else f"River{k}") for k, w in enumerate(route["rivers"], start=1)] + [
         {"name": "Obstacles", "children": obstacles},
-        train(sname[start["name"]], fin),
+        train(sname[start["name"]], fin, [f"{o['name']}/{car}" for o in crossing_objs for car in TRAFFIC_CARS]),
         canvas(),
         {"prefab": "prefabs/driving_hud_ads.json", "name": "AdsCanvas"},
         camera_rig(path, final["at"]),
@@ -706,7 +748,7 @@ def game_master(route, km, change_objects, fin, inter):
                                                  {"type": "GameMaster", "fields": f}], "children": sources}
 
 
-def train(start, fin):
+def train(start, fin, traffic):
     hud = HUD
     return {"prefab": "prefabs/passenger_train.json", "name": "Train", "overrides": [
         {"component": "SplineController", "fields": {"Spline": "Track/Main", "Distance": num(START_AT)}},
@@ -721,7 +763,7 @@ def train(start, fin):
             "point_image_left": f"{hud}/point_image_left", "point_image_right": f"{hud}/point_image_right",
             "point_image_play": f"{hud}/point_image_play", "point_image_brake": f"{hud}/point_image_brake",
             "ComingStationsVoiceoverAudioSource": "GameMaster/Announcer", "ComingStationsVoiceover_Sounds": "announcement",
-            "otherBGSound": f"{fin}/Ambience"}}],
+            "otherBGSound": f"{fin}/Ambience", "AICarScriptArray": traffic}}],
         "children": [
             {"name": "StaticCamera", "active": False, "transform": {"localPosition": [-8, 6.5, -14], "localEulerAngles": [12, 24, 0]},
              "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "farClipPlane": 900}}]},
@@ -812,6 +854,9 @@ def environment(route, path, masts):
                 return True
         for c in route["crossings"]:
             if abs(s - c["at"]) < 8 + radius:
+                return True
+        for w in route["rivers"]:
+            if abs(s - w["at"]) < w["width"] / 2 + 8 + radius:
                 return True
         return abs(lat) < 7 + radius
 
