@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/register_types.h"
+#include "menu/briefings.h"
 #include "tools/scene-check/level_rules.h"
 
 namespace rh::test {
@@ -31,12 +32,12 @@ class LevelRulesTest : public ::testing::Test {
     return Json::parse(in);
   }
 
-  static LevelCheckReport check(const Json& scene) {
+  static LevelCheckReport check(const Json& scene, const LevelStations* row = findLevelStations(2)) {
     const fs::path dir = fs::temp_directory_path() / ("rh-level-rules-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path file = dir / "level_02.json";
     std::ofstream(file) << scene.dump();
-    auto problems = checkCareerLevel(file, kAssets, 2, "level_02.json");
+    auto problems = checkCareerLevel(file, kAssets, row, "level_02.json");
     fs::remove_all(dir);
     return problems;
   }
@@ -82,7 +83,7 @@ void addSecondJunction(Json& s) {
 
 TEST_F(LevelRulesTest, TheCommittedLevelsPassEveryRule) {
   for (const auto& [file, level] : std::vector<std::pair<const char*, int>>{{"scenes/level_01.json", 1}, {"scenes/level_02.json", 2}}) {
-    const LevelCheckReport r = checkCareerLevel(kAssets / file, kAssets, level, file);
+    const LevelCheckReport r = checkCareerLevel(kAssets / file, kAssets, findLevelStations(level), file);
     EXPECT_TRUE(r.problems.empty()) << file << ":\n" << ::testing::PrintToString(r.problems);
     // Level 1 is hand-made, with a tighter curve and sparser scenery: warnings only.
     if (level == 2) EXPECT_TRUE(r.warnings.empty()) << ::testing::PrintToString(r.warnings);
@@ -120,6 +121,13 @@ TEST_F(LevelRulesTest, EachFaultGivesItsRulesError) {
              {{{"path", "StopPoint"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 10}}}}}});
        },
        {"Stations/AliceSprings/StopPoint: final-stop:"}},
+      {"overrun too far past the stop",
+       [](Json& s) {
+         Json& st = child(root(s, "Stations"), "AliceSprings");
+         st["overrides"] = Json::array(
+             {{{"path", "Overrun"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 120}}}}}});
+       },
+       {"Stations/AliceSprings/StopPoint: final-stop: no \"MissionFailed\" overrun"}},
       {"junction trigger on the wrong side",
        [](Json& s) { child(triggers(s), "TrackChangeRight1")["tag"] = "TrackChangeLeft"; },
        {"Track/Triggers/TrackChangeRight1: junctions: tagged \"TrackChangeLeft\""}},
@@ -185,6 +193,62 @@ TEST_F(LevelRulesTest, EachFaultGivesItsRulesError) {
     ASSERT_EQ(lines.size(), f.problems.size()) << f.name << ": " << ::testing::PrintToString(lines);
     for (size_t i = 0; i < lines.size(); ++i)
       EXPECT_EQ(lines[i].rfind("level_02.json: " + f.problems[i], 0), 0u) << f.name << ": " << lines[i];
+  }
+}
+
+// Level 2 with an intermediate stop at 820 named Camellia (a station whose
+// boards exist), read against a long-form row that stops there.
+const LevelStations kLongRow{2, 3, "Adeliade", "Camellia", "Alice Springs", "", "", BriefingForm::Long};
+
+void addIntermediateStop(Json& s) {
+  Json mid = {{"name", "Camellia"},
+              {"prefab", "prefabs/station_intermediate.json"},
+              {"placeAlong", {{"spline", "Track/Main"}, {"distance", 820}}},
+              {"children", Json::array()}};
+  for (const char* board : {"NameBoardNorth", "NameBoardSouth"}) {
+    Json b = child(child(root(s, "Stations"), "AliceSprings"), board);
+    b["prefab"] = "prefabs/board_camellia.json";
+    mid["children"].push_back(b);
+  }
+  root(s, "Stations")["children"].push_back(mid);
+  gameMaster(s)["StationDistinationPointMulti"] = "Stations/Camellia/StopPointMulti";
+  gameMaster(s)["MissionFailedColliderMulti"] = "Stations/Camellia/OverrunMulti";
+}
+
+TEST_F(LevelRulesTest, TheLongFormNeedsItsOwnStopAndOverrun) {
+  struct Case {
+    const char* name;
+    std::function<void(Json&)> mutate;
+    const char* problem;  // nullptr: passes
+  };
+  const std::vector<Case> cases = {
+      {"as built", [](Json&) {}, nullptr},
+      {"the controller names the station that holds the trigger",
+       [](Json& s) { gameMaster(s)["StationDistinationPointMulti"] = "Stations/Camellia"; }, nullptr},
+      {"the intermediate stop is no trigger",
+       [](Json& s) {
+         root(s, "Stations")["children"].back()["overrides"] = Json::array(
+             {{{"path", "StopPointMulti"}, {"component", "BoxCollider"}, {"fields", {{"isTrigger", false}}}}});
+       },
+       "GameMaster: intermediate-stop: 0 \"StopPointMulti\" triggers"},
+      {"the overrun named is the final station's",
+       [](Json& s) { gameMaster(s)["MissionFailedColliderMulti"] = "Stations/AliceSprings/Overrun"; },
+       "Stations/Camellia/StopPointMulti: intermediate-stop: no \"MissionFailed\" overrun"},
+      {"the overrun named is not an overrun",
+       [](Json& s) { gameMaster(s)["MissionFailedColliderMulti"] = "Stations/Camellia/StopPointMulti"; },
+       "GameMaster: intermediate-stop: GameMaster.MissionFailedColliderMulti is not"},
+  };
+  for (const Case& c : cases) {
+    Json scene = level2();
+    addIntermediateStop(scene);
+    c.mutate(scene);
+    const LevelCheckReport r = check(scene, &kLongRow);
+    if (!c.problem) {
+      EXPECT_TRUE(r.problems.empty()) << c.name << ": " << ::testing::PrintToString(r.problems);
+      continue;
+    }
+    ASSERT_EQ(r.problems.size(), 1u) << c.name << ": " << ::testing::PrintToString(r.problems);
+    EXPECT_EQ(r.problems[0].rfind(std::string("level_02.json: ") + c.problem, 0), 0u) << c.name << ": " << r.problems[0];
   }
 }
 

@@ -545,7 +545,8 @@ class LevelRules {
 
 }  // namespace
 
-LevelCheckReport checkCareerLevel(const fs::path& file, const fs::path& assetsDir, int level, const std::string& label) {
+LevelCheckReport checkCareerLevel(const fs::path& file, const fs::path& assetsDir, const LevelStations* row,
+                                  const std::string& label) {
   LevelCheckReport out;
   Problems problems{label, out};
   // Building a level runs its behaviours' onCreate/onEnable, which read the
@@ -573,8 +574,8 @@ LevelCheckReport checkCareerLevel(const fs::path& file, const fs::path& assetsDi
     SceneLoadOptions options;
     options.assetsDir = assetsDir;
     std::string err;
-    // A file that does not load is reported by the file check already.
-    if (loadSceneFile(engine, file, err, options)) LevelRules(engine.world(), findLevelStations(level), problems).run();
+    if (loadSceneFile(engine, file, err, options)) LevelRules(engine.world(), row, problems).run();
+    else problems.add("", "load", "the level does not build, so its rules were not checked: " + err);
     // Objects go while the store and the device they may touch still exist.
     WorldInternal(engine.world()).destroyAll();
   }
@@ -590,7 +591,7 @@ LevelCheckReport checkCareerLevels(const fs::path& assetsDir) {
   if (!loadBuildList(assetsDir / "build.json", build, err)) return out;
   for (const SceneEntry& e : build) {
     if (e.index < kFirstCareerBuildIndex || e.index > kLastCareerBuildIndex) continue;
-    LevelCheckReport one = checkCareerLevel(assetsDir / e.file, assetsDir, e.index - 1, e.file);
+    LevelCheckReport one = checkCareerLevel(assetsDir / e.file, assetsDir, findLevelStations(e.index - 1), e.file);
     out.problems.insert(out.problems.end(), one.problems.begin(), one.problems.end());
     out.warnings.insert(out.warnings.end(), one.warnings.begin(), one.warnings.end());
   }

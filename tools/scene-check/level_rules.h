@@ -20,10 +20,13 @@ struct LevelCheckReport {
   std::vector<std::string> warnings;  // printed, do not fail it
 };
 
-// One level scene; `level` picks its row of the briefing table (build index - 1).
-// `label` starts every problem (the file as the assets folder names it).
-LevelCheckReport checkCareerLevel(const std::filesystem::path& file, const std::filesystem::path& assetsDir, int level,
-                                  const std::string& label);
+struct LevelStations;
+
+// One level scene against its row of the briefing table (nullptr: no board
+// or stop-form rules). `label` starts every line (the file as the assets
+// folder names it).
+LevelCheckReport checkCareerLevel(const std::filesystem::path& file, const std::filesystem::path& assetsDir,
+                                  const LevelStations* row, const std::string& label);
 
 // Every scene of build.json at build indices 2 to 16. Types come from the registry.
 LevelCheckReport checkCareerLevels(const std::filesystem::path& assetsDir);
