@@ -56,6 +56,8 @@ def bad_input():
          lambda d: d["track"][1]["curve"].update(radius=120))
     case("junction on a curve", "$.junctions[0]: the branch from 250 to 550 must lie beside one level straight piece",
          lambda d: d["junctions"][0].update(at=250))
+    case("river under a station", "$.rivers[0].at: a river under the station Alice Springs",
+         lambda d: d.update(rivers=[{"at": 980, "width": 20}]))
     failed = 0
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "scenes")

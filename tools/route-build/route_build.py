@@ -28,7 +28,9 @@ JUNCTION_LEAD = 75.0      # junction trigger to switch point
 BUSY_LEAD = 84.0          # busy-track trigger to switch point
 VOICE_LEAD = 196.0        # "coming station" announcement before a stop
 BRAKE_LEAD = 62.38        # brake lesson centre before the stop: braked there from 12 units/s the train rests on it
-TRAFFIC_LEAD = 150.0      # "trafficCar" trigger before a crossing
+TRAFFIC_TIME = 12.5       # s from the "trafficCar" trigger to the crossing at the limit there
+# The crossing prefab's cars leave the track clear from 7.3 s to 18.1 s after they start: a train
+# at the limit meets that gap, one that stops or dawdles on the road meets the next car.
 BRIDGE_APPROACH = 6.0     # bridge deck past each bank
 BRANCH_SHIFT = 6.0        # branch line's distance from the main line
 BRANCH_RAMP = [(0, 0.0), (25, 0.8), (50, 3.5), (75, 6.0)]
@@ -476,6 +478,12 @@ def river(path, w, name):
 TRAFFIC_CARS = ("Car1", "Car2", "Car3", "Follower")  # the cars of prefabs/road_crossing_traffic.json
 
 
+def traffic_lead(route, c):
+    """Trigger distance before a crossing: TRAFFIC_TIME at the limit of the zone it lies in (else 108 km/h)."""
+    zone = next((z for z in route["limits"] if z["from"] <= c["at"] <= z["to"]), None)
+    return TRAFFIC_TIME * UNITS_PER_S[zone["kmh"] if zone else 108]
+
+
 def crossing(path, c, name):
     """The crossing traffic prefab across the line, on a low embankment, with barriers and signs.
 
@@ -558,8 +566,8 @@ def check_layout(route, path):
         for j in route["junctions"]:
             if j["at"] - JUNCTION_LEAD - BOARD_LEAD < c["at"] < j["at"] + j["length"] + 20:
                 r.fail(c["path"] + ".at", f"a crossing on the junction at {num(j['at'])}")
-        if c["at"] - TRAFFIC_LEAD < START_AT:
-            r.fail(c["path"] + ".at", f"its traffic trigger needs {num(TRAFFIC_LEAD)} units of line before it")
+        if c["at"] - traffic_lead(route, c) < START_AT:
+            r.fail(c["path"] + ".at", f"its traffic trigger needs {num(traffic_lead(route, c))} units of line before it")
     for w in route["rivers"]:
         a, b = w["at"] - w["width"] / 2 - BRIDGE_APPROACH, w["at"] + w["width"] / 2 + BRIDGE_APPROACH
         if not path.straight_between(a, b):
@@ -574,7 +582,7 @@ def check_layout(route, path):
             if a - 20 < c["at"] < b + 20:
                 r.fail(w["path"] + ".at", "a river on a crossing")
     # A trigger beside a taken branch is never met: the train runs 6 units off the main line there.
-    marks = [(z["path"], z["from"]) for z in route["limits"]] + [(c["path"], c["at"] - TRAFFIC_LEAD) for c in route["crossings"]]
+    marks = [(z["path"], z["from"]) for z in route["limits"]] + [(c["path"], c["at"] - traffic_lead(route, c)) for c in route["crossings"]]
     marks += [(s["path"], s["at"] - VOICE_LEAD) for s in route["stations"][1:]]
     for p, at in marks:
         for j in route["junctions"]:
@@ -664,7 +672,7 @@ def build_scene(route):
     for k, c in enumerate(route["crossings"], start=1):
         name = "Crossing" if k == 1 else f"Crossing{k}"
         crossing_objs.append(crossing(path, c, name))
-        triggers.append(trigger(f"Traffic{k}", "trafficCar", c["at"] - TRAFFIC_LEAD))
+        triggers.append(trigger(f"Traffic{k}", "trafficCar", c["at"] - traffic_lead(route, c)))
 
     if not trainCol_named:
         # The wreck copies and the spark template live in the obstacle prefab: park one beside the buffer.
