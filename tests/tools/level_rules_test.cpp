@@ -1,12 +1,12 @@
 // The career-level rules of scene-check on the real levels and on copies of
 // level 2 with one fault each.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/register_types.h"
 #include "menu/briefings.h"
@@ -37,9 +37,9 @@ class LevelRulesTest : public ::testing::Test {
     fs::create_directories(dir);
     const fs::path file = dir / "level_02.json";
     std::ofstream(file) << scene.dump();
-    auto problems = checkCareerLevel(file, kAssets, row, "level_02.json");
+    LevelCheckReport report = checkCareerLevel(file, kAssets, row, "level_02.json");
     fs::remove_all(dir);
-    return problems;
+    return report;
   }
 };
 
@@ -81,12 +81,14 @@ void addSecondJunction(Json& s) {
   gameMaster(s)["TrackChangeObject"] = Json::array({"Track/Junction1", "Track/Junction2"});
 }
 
-TEST_F(LevelRulesTest, TheCommittedLevelsPassEveryRule) {
+TEST_F(LevelRulesTest, TheCommittedLevelsAndATwoJunctionCopyPass) {
   for (const auto& [file, level] : std::vector<std::pair<const char*, int>>{{"scenes/level_01.json", 1}, {"scenes/level_02.json", 2}}) {
     const LevelCheckReport r = checkCareerLevel(kAssets / file, kAssets, findLevelStations(level), file);
     EXPECT_TRUE(r.problems.empty()) << file << ":\n" << ::testing::PrintToString(r.problems);
     // Level 1 is hand-made, with a tighter curve and sparser scenery: warnings only.
-    if (level == 2) EXPECT_TRUE(r.warnings.empty()) << ::testing::PrintToString(r.warnings);
+    if (level == 2) {
+      EXPECT_TRUE(r.warnings.empty()) << ::testing::PrintToString(r.warnings);
+    }
   }
   Json two = level2();
   addSecondJunction(two);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <map>
@@ -129,7 +130,7 @@ std::optional<Stretch> triggerStretch(const Spline& main, const GameObject& o) {
   return Stretch{std::min(a, b), std::max(a, b), at.distance, at.lateral};
 }
 
-GameObject* findUnique(const World& w, std::string_view path) { return path.empty() ? nullptr : w.findPath(path); }
+GameObject* objectAt(const World& w, std::string_view path) { return path.empty() ? nullptr : w.findPath(path); }
 
 // Board letters are children named by letter and position ("A0", "L1", "S6");
 // a missing position is a space.
@@ -194,10 +195,11 @@ class LevelRules {
 
   Json gmField(const char* name) const { return fieldOf(*gm_, name); }
 
-  // The stop trigger the controller names, and the overrun that must follow it.
-  std::optional<Stretch> stopTrigger(const char* field, const char* tag, const char* rule) {
+  // The stop trigger the controller names; with `mayHold` the named object
+  // may instead be a group holding exactly one such trigger.
+  std::optional<Stretch> stopTrigger(const char* field, const char* tag, const char* rule, bool mayHold) {
     const std::string path = refPath(gmField(field));
-    GameObject* o = findUnique(w_, path);
+    GameObject* o = objectAt(w_, path);
     if (!o) {
       p_.add(gmObj_->path(), rule, std::string("GameMaster.") + field + " names no object");
       return std::nullopt;
@@ -209,7 +211,7 @@ class LevelRules {
       forEach(w_, [&](GameObject& g) {
         if (!g.compareTag(tag) || !triggerStretch(*main_, g)) return;
         for (const GameObject* a = &g; a; a = a->parent())
-          if (a == o && std::string(rule) == "intermediate-stop") {
+          if (a == o && mayHold) {
             inside = &g;
             ++count;
           }
@@ -232,7 +234,7 @@ class LevelRules {
   void overrunAfter(const Stretch& stop, const char* field, const char* rule) {
     GameObject* named = nullptr;
     if (field) {
-      named = findUnique(w_, refPath(gmField(field)));
+      named = objectAt(w_, refPath(gmField(field)));
       if (!named || !named->compareTag("MissionFailed") || !triggerStretch(*main_, *named)) {
         p_.add(gmObj_->path(), rule, std::string("GameMaster.") + field + " is not a \"MissionFailed\" trigger");
         return;
@@ -294,7 +296,7 @@ class LevelRules {
   }
 
   void finalStop() {
-    const auto stop = stopTrigger("StationDistinationPoint", "StopPoint", "final-stop");
+    const auto stop = stopTrigger("StationDistinationPoint", "StopPoint", "final-stop", false);
     if (!stop) return;
     finalStop_ = stop->centre;
     wholeTrainAtPlatform(*stop, "final-stop");
@@ -312,7 +314,7 @@ class LevelRules {
              std::to_string(multi.size()) + " \"StopPointMulti\" triggers, one wanted");
       return;
     }
-    const auto stop = stopTrigger("StationDistinationPointMulti", "StopPointMulti", "intermediate-stop");
+    const auto stop = stopTrigger("StationDistinationPointMulti", "StopPointMulti", "intermediate-stop", true);
     if (!stop) return;
     if (stopObj_ != multi[0]) {
       p_.add(stopObj_->path(), "intermediate-stop", "GameMaster.StationDistinationPointMulti is not the level's stop trigger");
@@ -356,8 +358,8 @@ class LevelRules {
     // The controller steps through the list as the train meets the triggers,
     // so the switch points must come in the order of the line.
     for (size_t i = 1; i < n; ++i) {
-      const GameObject* a = findUnique(w_, refPath(list[i - 1]));
-      const GameObject* b = findUnique(w_, refPath(list[i]));
+      const GameObject* a = objectAt(w_, refPath(list[i - 1]));
+      const GameObject* b = objectAt(w_, refPath(list[i]));
       const JunctionControl* ja = a ? a->getComponent<JunctionControl>() : nullptr;
       const JunctionControl* jb = b ? b->getComponent<JunctionControl>() : nullptr;
       if (ja && jb && jb->Distance <= ja->Distance) {
@@ -371,7 +373,7 @@ class LevelRules {
     for (size_t i = 0; i < std::min(n, triggers.size()); ++i) {
       const Trigger& t = triggers[i];
       const std::string jpath = refPath(list[i]);
-      GameObject* jo = findUnique(w_, jpath);
+      GameObject* jo = objectAt(w_, jpath);
       JunctionControl* j = jo ? jo->getComponent<JunctionControl>() : nullptr;
       const std::string where = "GameMaster.TrackChangeObject[" + std::to_string(i) + "]";
       const Spline* branch = j ? j->Branch.get() : nullptr;
@@ -422,12 +424,14 @@ class LevelRules {
   }
 
   void traffic() {
+    // A reference to another scene's object does not load at all; what is
+    // left to catch is an entry that names nothing.
     for (const char* field : {"AICarScriptArray", "DeerRunArray", "JeepPushScript"}) {
       if (!hasField(*gm_, field)) continue;
-      const Json v = gmField(field);
-      const Json list = v.is_array() ? v : Json::array({v});
+      const Json list = gmField(field);
+      if (!list.is_array()) continue;
       for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i].is_null() && refPath(list[i]).empty())
+        if (refPath(list[i]).empty())
           p_.add(gmObj_->path(), "traffic", std::string("GameMaster.") + field + "[" + std::to_string(i) + "] names no object of the level");
     }
     std::vector<float> crossings;
