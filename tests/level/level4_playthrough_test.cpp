@@ -7,6 +7,8 @@
 #include <string>
 
 #include "actors/ai_car_script.h"
+#include "actors/caustics_light.h"
+#include "actors/water_fall_move.h"
 #include "driving/train_collision_script.h"
 #include "level/game_master.h"
 #include "menu/menu_statics.h"
@@ -88,6 +90,9 @@ TEST_F(Level4Playthrough, DrivenWithTheWidgetsFromLoadToPayout) {
 
   ASSERT_TRUE(until([&] { return loco().Distance >= kRiver; }, 30));
   EXPECT_NEAR(loco().Speed, 8, 0.5) << "over the bridge at the zone's limit";
+  EXPECT_TRUE(active("River/Waterfall/Fall")) << "the river's waterfall upstream";
+  EXPECT_TRUE(component<WaterFallmOVE>("River/Waterfall/Fall").enabled());
+  EXPECT_TRUE(component<CausticsLight>("River/Waterfall/Caustics").enabled());
   ASSERT_TRUE(until([&] { return loco().Distance >= kZoneEnd; }, 30));
   EXPECT_TRUE(component<AICarScript>("Crossing/Car1").enabled()) << "the crossing's traffic was started";
   lever("0.5");

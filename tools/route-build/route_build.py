@@ -32,6 +32,7 @@ TRAFFIC_TIME = 12.5       # s from the "trafficCar" trigger to the crossing at t
 # The crossing prefab's cars leave the track clear from 7.3 s to 18.1 s after they start: a train
 # at the limit meets that gap, one that stops or dawdles on the road meets the next car.
 BRIDGE_APPROACH = 6.0     # bridge deck past each bank
+WATERFALL_REACH = 80.0    # a river's waterfall stands this far upstream of the line
 BRANCH_SHIFT = 6.0        # branch line's distance from the main line
 BRANCH_RAMP = [(0, 0.0), (25, 0.8), (50, 3.5), (75, 6.0)]
 STOP_SPAN = (-85.0, 62.0)  # platform start to overrun end around a stop point
@@ -253,11 +254,12 @@ def read_route(file, table):
         p = f"$.rivers[{i}]"
         if not isinstance(w, dict):
             r.fail(p, "a river is an object")
-        r.keys(w, {"at", "width"}, p)
+        r.keys(w, {"at", "width", "waterfall"}, p)
         width = float(r.get(w, "width", p, "num", 24, required=False))
         if not 8 <= width <= 60:
             r.fail(f"{p}.width", "a river the bridge spans: 8 to 60 units wide")
-        rivers.append({"at": float(r.get(w, "at", p, "num")), "width": width, "path": p})
+        rivers.append({"at": float(r.get(w, "at", p, "num")), "width": width, "path": p,
+                       "waterfall": r.get(w, "waterfall", p, "bool", False, required=False)})
     route["rivers"] = sorted(rivers, key=lambda w: w["at"])
 
     lessons = r.get(doc, "lessons", "$", "obj", {}, required=False)
@@ -463,6 +465,9 @@ def river(path, w, name):
         return {"name": nm, "transform": {"localPosition": vec(*pos), "localScale": vec(*scale)},
                 "components": [{"type": "MeshRenderer", "fields": f}]}
 
+    # Upstream on the right, the fall faces down the river towards the bridge.
+    fall = [{"prefab": "prefabs/waterfall.json", "name": "Waterfall",
+             "transform": {"localPosition": [WATERFALL_REACH, -0.45, 0], "localEulerAngles": [0, -90, 0]}}] if w["waterfall"] else []
     # The ground is flat, so the water lies just above it and the deck stands proud of the ballast.
     span = w["width"] + 2 * BRIDGE_APPROACH
     rails = [box(f"Railing{side}", [sx, 0.6, 0], [0.12, 0.9, span], "station_steel")
@@ -472,7 +477,7 @@ def river(path, w, name):
     return {"name": name, "transform": {"localPosition": vec(x, y, z), "localEulerAngles": vec(0, math.degrees(yaw), 0)},
             "children": [
                 box("Water", [0, -0.41, 0], [900, 0.02, w["width"]], "water", shadows=False),
-                {"name": "Bridge", "children": [box("Deck", [0, -0.2, 0], [6.6, 0.5, span], "concrete")] + rails + posts}]}
+                {"name": "Bridge", "children": [box("Deck", [0, -0.2, 0], [6.6, 0.5, span], "concrete")] + rails + posts}] + fall}
 
 
 TRAFFIC_CARS = ("Car1", "Car2", "Car3", "Follower")  # the cars of prefabs/road_crossing_traffic.json
