@@ -2,6 +2,8 @@
 // Shared by the benchmarks that run the real assets through the app: a run
 // on a named scene with its own empty store and a tester's command line, and
 // a system proxy that splits a frame's time into the systems' stages.
+#include <benchmark/benchmark.h>
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "app/automation.h"
 #include "app/register_types.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
 #include "tests/settings/temp_dir.h"
 
 namespace rh::bench {
@@ -90,5 +93,30 @@ struct SceneRun {
     return a.value.value_or(Json());
   }
 };
+
+// Times loading `scene` from the assets (arg 0: the load alone; 1: with the
+// first frame, every behaviour's onStart), each time after a small scene so
+// the copy left behind is not part of the timing.
+inline void timeSceneLoads(benchmark::State& state, const char* dataName, const std::string& scene) {
+  SceneRun r(dataName, scene);
+  if (!r.run->startError().empty()) {
+    state.SkipWithError(r.run->startError().c_str());
+    return;
+  }
+  SceneManager& scenes = r.engine().scenes();
+  const SceneEntry entry = *scenes.entry(scene);
+  const SceneEntry small = *scenes.entry("CoreDemo");
+  const bool withFirstFrame = state.range(0) != 0;
+  std::string error;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!scenes.loadNow(small, &error)) break;
+    state.ResumeTiming();
+    if (!scenes.loadNow(entry, &error)) break;
+    if (withFirstFrame) r.run->frame();
+  }
+  if (!error.empty()) state.SkipWithError(error.c_str());
+  state.counters["objects"] = double(r.engine().world().objectCount());
+}
 
 }  // namespace rh::bench

@@ -28,28 +28,7 @@ struct Level1Run : SceneRun {
 
 bool onMain(Level1Run& r) { return r.exec("get Train SplineController.Spline") == "Track/Main"; }
 
-void BM_Level1Load(benchmark::State& state) {
-  Level1Run r;
-  if (!r.run->startError().empty()) {
-    state.SkipWithError(r.run->startError().c_str());
-    return;
-  }
-  SceneManager& scenes = r.engine().scenes();
-  const SceneEntry level = *scenes.entry("Level1");
-  const SceneEntry small = *scenes.entry("CoreDemo");
-  const bool withFirstFrame = state.range(0) != 0;
-  std::string error;
-  for (auto _ : state) {
-    // Out of the timing: leaving the last copy of the level.
-    state.PauseTiming();
-    if (!scenes.loadNow(small, &error)) break;
-    state.ResumeTiming();
-    if (!scenes.loadNow(level, &error)) break;
-    if (withFirstFrame) r.run->frame();  // every behaviour's onStart
-  }
-  if (!error.empty()) state.SkipWithError(error.c_str());
-  state.counters["objects"] = double(r.engine().world().objectCount());
-}
+void BM_Level1Load(benchmark::State& state) { rh::bench::timeSceneLoads(state, "bench-level1", "Level1"); }
 BENCHMARK(BM_Level1Load)->ArgName("firstFrame")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Where the timed frames of each stretch begin.

@@ -17,28 +17,7 @@ namespace {
 using namespace rh;
 using rh::bench::SceneRun;
 
-void levelLoad(benchmark::State& state, const std::string& name) {
-  SceneRun r("bench-levels", name);
-  if (!r.run->startError().empty()) {
-    state.SkipWithError(r.run->startError().c_str());
-    return;
-  }
-  SceneManager& scenes = r.engine().scenes();
-  const SceneEntry level = *scenes.entry(name);
-  const SceneEntry small = *scenes.entry("CoreDemo");
-  const bool withFirstFrame = state.range(0) != 0;
-  std::string error;
-  for (auto _ : state) {
-    // Out of the timing: leaving the last copy of the level.
-    state.PauseTiming();
-    if (!scenes.loadNow(small, &error)) break;
-    state.ResumeTiming();
-    if (!scenes.loadNow(level, &error)) break;
-    if (withFirstFrame) r.run->frame();
-  }
-  if (!error.empty()) state.SkipWithError(error.c_str());
-  state.counters["objects"] = double(r.engine().world().objectCount());
-}
+void levelLoad(benchmark::State& state, const std::string& name) { rh::bench::timeSceneLoads(state, "bench-levels", name); }
 
 }  // namespace
 

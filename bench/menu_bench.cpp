@@ -22,27 +22,7 @@ struct MenuRun : SceneRun {
   MenuRun() : SceneRun("bench-menu", "MainMenu") {}
 };
 
-void BM_MainMenuLoad(benchmark::State& state) {
-  MenuRun r;
-  if (!r.run->startError().empty()) {
-    state.SkipWithError(r.run->startError().c_str());
-    return;
-  }
-  SceneManager& scenes = r.engine().scenes();
-  const SceneEntry menu = *scenes.entry("MainMenu");
-  const SceneEntry small = *scenes.entry("CoreDemo");
-  const bool withFirstFrame = state.range(0) != 0;
-  std::string error;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!scenes.loadNow(small, &error)) break;
-    state.ResumeTiming();
-    if (!scenes.loadNow(menu, &error)) break;
-    if (withFirstFrame) r.run->frame();  // every behaviour's onStart
-  }
-  if (!error.empty()) state.SkipWithError(error.c_str());
-  state.counters["objects"] = double(r.engine().world().objectCount());
-}
+void BM_MainMenuLoad(benchmark::State& state) { rh::bench::timeSceneLoads(state, "bench-menu", "MainMenu"); }
 BENCHMARK(BM_MainMenuLoad)->ArgName("firstFrame")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 enum Screen : int64_t { kMainMenu = 0, kCareerGrid = 1, kGarage = 2 };
