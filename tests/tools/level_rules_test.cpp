@@ -85,7 +85,7 @@ TEST_F(LevelRulesTest, TheCommittedLevelsAndATwoJunctionCopyPass) {
   for (const auto& [file, level] : std::vector<std::pair<const char*, int>>{{"scenes/level_01.json", 1}, {"scenes/level_02.json", 2}}) {
     const LevelCheckReport r = checkCareerLevel(kAssets / file, kAssets, findLevelStations(level), file);
     EXPECT_TRUE(r.problems.empty()) << file << ":\n" << ::testing::PrintToString(r.problems);
-    // Level 1 is hand-made, with a tighter curve and sparser scenery: warnings only.
+    // Level 1 is hand-made, with bends tighter than the rule whose distances its tests pin: a warning only.
     if (level == 2) {
       EXPECT_TRUE(r.warnings.empty()) << ::testing::PrintToString(r.warnings);
     }
@@ -177,13 +177,13 @@ TEST_F(LevelRulesTest, EachFaultGivesItsRulesError) {
          for (Json& g : root(s, "Environment")["children"])
            if (g["name"] == "Scrub" || g["name"] == "Rock") g["children"] = Json::array();
        },
-       {"Environment: scenery:"}, true},
+       {"Environment: scenery:"}},
       {"a gap in the masts",
        [](Json& s) {
          Json& masts = child(root(s, "Environment"), "Masts")["children"];
          masts.erase(masts.begin() + 5, masts.begin() + 7);
        },
-       {"Environment/Masts: scenery: no mast or signal for"}, true},
+       {"Environment/Masts: scenery: no mast or signal for"}},
   };
   for (const Fault& f : faults) {
     Json scene = level2();

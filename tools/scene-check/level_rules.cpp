@@ -515,7 +515,7 @@ class LevelRules {
       }
     const float per100 = len > 0 ? near * 100.0f / len : 0;
     if (per100 < kSceneryPer100)
-      p_.warn("Environment", "scenery",
+      p_.add("Environment", "scenery",
              num(per100) + " scenery objects per 100 units of line within " + num(kSceneryReach) + " units, " +
                  num(kSceneryPer100) + " wanted");
     // Masts are wanted where the train runs: from where it starts to the final stop.
@@ -532,7 +532,7 @@ class LevelRules {
     }
     if (to - last > worstGap) worstGap = to - last, worstAt = last;
     if (worstGap > kMastSpacing)
-      p_.warn("Environment/Masts", "scenery",
+      p_.add("Environment/Masts", "scenery",
              "no mast or signal for " + num(worstGap) + " units from " + num(worstAt) + " (every " + num(kMastSpacing) +
                  " units wanted)");
   }

@@ -13,8 +13,8 @@ namespace rh {
 inline constexpr int kFirstCareerBuildIndex = 2;
 inline constexpr int kLastCareerBuildIndex = 16;
 
-// Curve radius and scenery density are warnings: level 1, assembled by hand
-// before those rules, has a tighter curve and sparser scenery than they allow.
+// Curve radius is a warning: level 1, assembled by hand before the rule, has
+// bends tighter than it allows at distances its tests pin.
 struct LevelCheckReport {
   std::vector<std::string> problems;  // fail the check
   std::vector<std::string> warnings;  // printed, do not fail it
