@@ -5,17 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string>
 
-#include "driving/train_collision_script.h"
 #include "menu/menu_statics.h"
 #include "platform/anim/animator.h"
-#include "platform/path/spline_controller.h"
 #include "platform/ui/text.h"
 #include "progress/keys.h"
-#include "tests/support/game_fixture.h"
-#include "tests/level/hud_paths.h"
+#include "tests/level/playthrough.h"
 
 namespace rh::test {
 namespace {
@@ -25,29 +21,15 @@ constexpr const char* kLeft = "Canvas/PanelRaceBtnsPanel/TrackChangePanel/LeftBt
 constexpr const char* kExit = "Stations/Rydalmere/PassangerExit";
 constexpr float kStopPoint = 1862.52f;  // Rydalmere's placeAlong distance
 
-class Level1Playthrough : public GameTest {
+class Level1Playthrough : public PlaythroughTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    PlaythroughTest::SetUp();
     // A first play of level 1 picked in the menu.
     beforeLoad([] {
       MenuStatics::lvl_Index = 1;
       MenuStatics::newLevelNo = 1;
     });
-  }
-  SplineController& loco() const { return component<SplineController>("Train"); }
-  bool onLine(const char* path) const {
-    const Spline* s = loco().Spline.get();
-    return s && &s->gameObject() == find(path);
-  }
-  float timeScale() const { return engine().clock().timeScale(); }
-  // Frames until `done` holds; false after `limit` seconds of unscaled time.
-  bool until(const std::function<bool()>& done, double limit) {
-    for (int i = 0, n = int(limit * 60); i < n; ++i) {
-      if (done()) return true;
-      frames(1);
-    }
-    return done();
   }
   int logCount(const std::string& text) const {
     int n = 0;
@@ -147,8 +129,7 @@ TEST_F(Level1Playthrough, DrivenWithTheMouseFromLoadToPayout) {
   EXPECT_FALSE(active("Canvas/PanelRaceBtnsPanel/point_image_brake"));
 
   // At rest in the stop trigger: doors open, passengers step off.
-  const TrainCollisionScript& train = component<TrainCollisionScript>("Train");
-  ASSERT_TRUE(until([&] { return train.TrainStopBool; }, 30)) << "at " << loco().Distance << ", speed " << loco().Speed;
+  ASSERT_TRUE(until([&] { return train().TrainStopBool; }, 30)) << "at " << loco().Distance << ", speed " << loco().Speed;
   const double stoppedAt = engine().clock().time();
   EXPECT_EQ(loco().Speed, 0.f);
   EXPECT_NEAR(loco().Distance, kStopPoint, 2);
