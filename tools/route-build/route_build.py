@@ -751,6 +751,9 @@ def game_master(route, km, change_objects, fin, inter):
          "StationDistinationPoint": f"{fin}/StopPoint", "btn_click": "click", "modeComplete": "Canvas/modeComplete",
          "MainStaticCamera": "CameraRig/MainCamera"}
     if inter:
+        # The stay hides and then shows the driving camera: the view the rig starts driving in (view 0,
+        # the trackside camera on the train). The short form never touches it, so its scenes keep level 1's value.
+        f["MainStaticCamera"] = "Train/StaticCamera"
         f.update({"ExitCamera0": f"{inter}/ExitCamera0", "StationDistinationPointMulti": f"{inter}/StopPointMulti",
                   "MissionFailedColliderMulti": f"{inter}/OverrunMulti", "PassangerEnter0": f"{inter}/PassangerEnter0",
                   "StaticPassanger0": f"{inter}/StaticPassanger0", "PassangerEnterAgian0": f"{inter}/PassangerEnterAgian0",
