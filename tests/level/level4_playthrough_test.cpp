@@ -37,8 +37,7 @@ TEST_F(Level4Playthrough, DrivenWithTheWidgetsFromLoadToPayout) {
   ASSERT_NO_FATAL_FAILURE(rejoinMain(kRejoin));
   EXPECT_FALSE(active("Canvas/MissionFailed")) << "the standing train on the main line was passed";
 
-  ASSERT_NO_FATAL_FAILURE(reach(kRiver, 30));
-  EXPECT_NEAR(loco().Speed, 8, 0.5) << "over the bridge at the zone's limit";
+  ASSERT_NO_FATAL_FAILURE(holdAt(kRiver, 30, 8, "over the bridge at the zone's limit"));
   EXPECT_TRUE(active("River/Waterfall/Fall")) << "the river's waterfall upstream";
   EXPECT_TRUE(component<WaterFallmOVE>("River/Waterfall/Fall").enabled());
   EXPECT_TRUE(component<CausticsLight>("River/Waterfall/Caustics").enabled());

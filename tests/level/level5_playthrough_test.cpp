@@ -23,8 +23,7 @@ TEST_F(Level5Playthrough, DrivenWithTheWidgetsFromLoadToPayout) {
   ASSERT_NO_FATAL_FAILURE(startLevel("Level5", 5));
   ASSERT_NO_FATAL_FAILURE(lever("0.3"));  // 72 km/h: the S-curve and the two crossings
 
-  ASSERT_NO_FATAL_FAILURE(reach(kSecondCrossing, 90));
-  EXPECT_NEAR(loco().Speed, 8, 0.5) << "over the roads at the zone's limit";
+  ASSERT_NO_FATAL_FAILURE(holdAt(kSecondCrossing, 90, 8, "over the roads at the zone's limit"));
   EXPECT_TRUE(component<AICarScript>("Crossing/Car1").enabled()) << "the first crossing's traffic was started";
   EXPECT_TRUE(component<AICarScript>("Crossing2/Car1").enabled()) << "and the second's";
   ASSERT_NO_FATAL_FAILURE(reach(kZoneEnd, 10));

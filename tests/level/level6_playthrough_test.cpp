@@ -25,8 +25,7 @@ TEST_F(Level6Playthrough, DrivenWithTheWidgetsFromLoadToPayout) {
   ASSERT_NO_FATAL_FAILURE(startLevel("Level6", 6));
   ASSERT_NO_FATAL_FAILURE(lever("0.3"));  // 72 km/h: the first zone and its crossing
 
-  ASSERT_NO_FATAL_FAILURE(reach(kFirstCrossing, 90));
-  EXPECT_NEAR(loco().Speed, 8, 0.5) << "over the road at the zone's limit";
+  ASSERT_NO_FATAL_FAILURE(holdAt(kFirstCrossing, 90, 8, "over the road at the zone's limit"));
   EXPECT_TRUE(component<AICarScript>("Crossing/Car1").enabled()) << "the first crossing's traffic was started";
   ASSERT_NO_FATAL_FAILURE(reach(kZoneEnd, 20));
   ASSERT_NO_FATAL_FAILURE(lever("0.5"));

@@ -26,8 +26,7 @@ TEST_F(Level7Playthrough, DrivenWithTheWidgetsFromLoadToPayout) {
   ASSERT_NO_FATAL_FAILURE(startLevel("Level7", 7));
   ASSERT_NO_FATAL_FAILURE(lever("0.1"));  // 36 km/h: the works
 
-  ASSERT_NO_FATAL_FAILURE(reach(kInWorks, 120));
-  EXPECT_NEAR(loco().Speed, 4, 0.5) << "through the works at their limit";
+  ASSERT_NO_FATAL_FAILURE(holdAt(kInWorks, 120, 4, "through the works at their limit"));
   ASSERT_NO_FATAL_FAILURE(reach(kWorksEnd, 30));
   ASSERT_NO_FATAL_FAILURE(lever("0.3"));  // 72 km/h: the second zone and the left junction
 

@@ -26,8 +26,7 @@ TEST_F(Level8Playthrough, DrivenWithTheWidgetsFromLoadToPayout) {
   ASSERT_NO_FATAL_FAILURE(startLevel("Level8", 8));
   ASSERT_NO_FATAL_FAILURE(lever("0.3"));  // 72 km/h: the first zone and its crossing
 
-  ASSERT_NO_FATAL_FAILURE(reach(kFirstCrossing, 90));
-  EXPECT_NEAR(loco().Speed, 8, 0.5) << "over the road at the zone's limit";
+  ASSERT_NO_FATAL_FAILURE(holdAt(kFirstCrossing, 90, 8, "over the road at the zone's limit"));
   EXPECT_TRUE(component<AICarScript>("Crossing/Car1").enabled()) << "the first crossing's traffic was started";
   ASSERT_NO_FATAL_FAILURE(reach(kFirstZoneEnd, 20));
   ASSERT_NO_FATAL_FAILURE(lever("0.5"));
@@ -48,8 +47,7 @@ TEST_F(Level8Playthrough, DrivenWithTheWidgetsFromLoadToPayout) {
   EXPECT_FALSE(active("Canvas/MissionFailed")) << "the standing trains on the main line were passed";
   ASSERT_NO_FATAL_FAILURE(lever("0.3"));  // 72 km/h: the last zone and its crossing
 
-  ASSERT_NO_FATAL_FAILURE(reach(kSecondCrossing, 60));
-  EXPECT_NEAR(loco().Speed, 8, 0.5) << "over the road at the zone's limit";
+  ASSERT_NO_FATAL_FAILURE(holdAt(kSecondCrossing, 60, 8, "over the road at the zone's limit"));
   EXPECT_TRUE(component<AICarScript>("Crossing2/Car1").enabled()) << "the second crossing's traffic was started";
   ASSERT_NO_FATAL_FAILURE(lever("0.5"));
   ASSERT_NO_FATAL_FAILURE(approachStop(kStopPoint));

@@ -62,6 +62,12 @@ class PlaythroughTest : public GameTest {
     ASSERT_TRUE(until([&] { return loco().Distance >= distance; }, limit)) << "at " << loco().Distance;
   }
 
+  // At `distance` with the lever held to the zone's limit, running at `speed`.
+  void holdAt(float distance, double limit, float speed, const char* why) {
+    ASSERT_NO_FATAL_FAILURE(reach(distance, limit));
+    EXPECT_NEAR(loco().Speed, speed, 0.5) << why;
+  }
+
   // In a junction's open window: the slider to one side and back to the
   // middle, then the train must run onto `branch`.
   void switchTo(const char* value, const char* branch, const char* why) {
@@ -83,8 +89,7 @@ class PlaythroughTest : public GameTest {
 
   // At 108 km/h up to the braking point of `stopPoint`, no road car having hit the train.
   void approachStop(float stopPoint) {
-    ASSERT_NO_FATAL_FAILURE(reach(stopPoint - kBrakeRun, 60));
-    EXPECT_NEAR(loco().Speed, 12, 0.5);
+    ASSERT_NO_FATAL_FAILURE(holdAt(stopPoint - kBrakeRun, 60, 12, "at the braking point"));
     EXPECT_FALSE(active("Canvas/MissionFailed")) << "no road car hit the train at the limit";
   }
   // Standing on `stopPoint` with the station's passengers let out.
