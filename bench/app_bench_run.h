@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -117,6 +119,31 @@ inline void timeSceneLoads(benchmark::State& state, const char* dataName, const 
   }
   if (!error.empty()) state.SkipWithError(error.c_str());
   state.counters["objects"] = double(r.engine().world().objectCount());
+}
+
+// Runs one frame per benchmark iteration and reports the mean split of a
+// frame: the systems' physics step, their other stages, and the rest
+// (behaviours, delayed calls, routines, the engine's walk).
+inline int64_t timeFrames(benchmark::State& state, SceneRun& r) {
+  TimedSystem::Totals totals;
+  double wall = 0;
+  int64_t frames = 0;
+  {
+    TimedSystems timing(r.engine(), totals);
+    for (auto _ : state) {
+      const auto t0 = std::chrono::steady_clock::now();
+      r.run->frame();
+      wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      ++frames;
+    }
+  }
+  const double n = double(std::max<int64_t>(frames, 1));
+  state.counters["physics_us"] = totals.physics / n * 1e6;
+  state.counters["systems_us"] = (totals.input + totals.render) / n * 1e6;
+  state.counters["behaviours_us"] = (wall - totals.physics - totals.input - totals.render) / n * 1e6;
+  state.counters["objects"] = double(r.engine().world().objectCount());
+  state.SetItemsProcessed(frames);
+  return frames;
 }
 
 }  // namespace rh::bench

@@ -77,33 +77,15 @@ void BM_Level1BusyFrame(benchmark::State& state) {
   }
 
   Engine& engine = r.engine();
-  TimedSystem::Totals totals;
-  auto timing = std::make_unique<rh::bench::TimedSystems>(engine, totals);
-
   // Each stretch once, as a player drives it: looping the crossing (putting
   // the train back to 1150) ended with time stopped within a run.
-  double wall = 0;
-  int64_t frames = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    r.run->frame();
-    wall += std::chrono::duration<double>(Clock::now() - t0).count();
-    ++frames;
-  }
-  timing.reset();
-
-  const double n = double(std::max<int64_t>(frames, 1));
-  state.counters["physics_us"] = totals.physics / n * 1e6;
-  state.counters["systems_us"] = (totals.input + totals.render) / n * 1e6;
-  state.counters["behaviours_us"] = (wall - totals.physics - totals.input - totals.render) / n * 1e6;
+  rh::bench::timeFrames(state, r);
   state.counters["speed"] = r.exec("get Train SplineController.Speed").get<float>();
   state.counters["end"] = r.trainDistance();
   if (r.exec("active Canvas/MissionFailed").get<bool>()) state.SkipWithError("the level failed during the stretch");
   if (stretch == kCrossing && engine.clock().timeScale() != 1) state.SkipWithError("time stopped on the crossing");
   if (stretch == kArrival && !r.exec("active Canvas/MissionComplete").get<bool>())
     state.SkipWithError("no completion panel by the end of the arrival");
-  state.counters["objects"] = double(engine.world().objectCount());
-  state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_Level1BusyFrame)->ArgName("stretch")->Arg(kBoarding)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Level1BusyFrame)->ArgName("stretch")->Arg(kCrossing)->Arg(kArrival)->Iterations(1500)->Unit(benchmark::kMicrosecond);

@@ -42,24 +42,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
     state.SkipWithError(e.what());
     return;
   }
-  Engine& engine = r.engine();
-  TimedSystem::Totals totals;
-  auto timing = std::make_unique<rh::bench::TimedSystems>(engine, totals);
-  double wall = 0;
-  int64_t frames = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    r.run->frame();
-    wall += std::chrono::duration<double>(Clock::now() - t0).count();
-    ++frames;
-  }
-  timing.reset();
-  const double n = double(std::max<int64_t>(frames, 1));
-  state.counters["physics_us"] = totals.physics / n * 1e6;
-  state.counters["systems_us"] = (totals.input + totals.render) / n * 1e6;
-  state.counters["behaviours_us"] = (wall - totals.physics - totals.input - totals.render) / n * 1e6;
-  state.counters["objects"] = double(engine.world().objectCount());
-  state.SetItemsProcessed(frames);
+  rh::bench::timeFrames(state, r);
 }
 BENCHMARK(BM_MainMenuFrame)->ArgName("screen")->Arg(kMainMenu)->Arg(kCareerGrid)->Arg(kGarage)->Iterations(2000)->Unit(
     benchmark::kMicrosecond);

@@ -59,7 +59,9 @@ TEST_F(GameTest, LevelDocsPathsExistInLevel1) {
       ADD_FAILURE() << "docs/levels.md: " << r.path << " is not in Level1";
       continue;
     }
-    if (!r.component.empty()) EXPECT_TRUE(carries(*o, r.component)) << r.path << " has no " << r.component;
+    if (!r.component.empty()) {
+      EXPECT_TRUE(carries(*o, r.component)) << r.path << " has no " << r.component;
+    }
   }
 }
 
