@@ -5,7 +5,6 @@
 // Homebush, the stay there under the station's exit camera, the lever again
 // when control comes back, the left junction's window let pass, and the brake
 // for the final stop at Strathfield.
-#include <functional>
 #include <string>
 
 #include "actors/ai_car_script.h"
@@ -18,13 +17,11 @@
 #include "platform/render/camera.h"
 #include "progress/keys.h"
 #include "tests/level/hud_paths.h"
-#include "tests/support/game_fixture.h"
+#include "tests/level/playthrough.h"
 
 namespace rh::test {
 namespace level9 {
 
-constexpr const char* kPanel = "Canvas/PanelRaceBtnsPanel";
-constexpr const char* kSlider = "Canvas/PanelRaceBtnsPanel/TrackChangePanel/TrackChangeSlider";
 constexpr const char* kHomebush = "Stations/Homebush/";
 // From assets/routes/level_09.json.
 constexpr float kCrossing = 300.f;     // inside the 72 zone
@@ -35,10 +32,10 @@ constexpr float kStraySwitch = 1240.f;  // the left junction the route does not 
 constexpr float kStrathfieldStop = 1680.f;
 constexpr float kBrakeAhead = 72.4f;   // a train braked from 12 units/s runs on 72.4 units
 
-class Level9Playthrough : public GameTest {
+class Level9Playthrough : public PlaythroughTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    PlaythroughTest::SetUp();
     // Levels 1 to 8 done; level 9 picked in the career grid.
     beforeLoad([] {
       MenuStatics::lvl_Index = 9;
@@ -50,20 +47,6 @@ class Level9Playthrough : public GameTest {
       Keys::CurrentUnlockLevel.set(8);
     });
   }
-  SplineController& loco() const { return component<SplineController>("Train"); }
-  bool onLine(const char* path) const {
-    const Spline* s = loco().Spline.get();
-    return s && &s->gameObject() == find(path);
-  }
-  bool until(const std::function<bool()>& done, double limit) {
-    for (int i = 0, n = int(limit * 60); i < n; ++i) {
-      if (done()) return true;
-      frames(1);
-    }
-    return done();
-  }
-  void lever(const char* value) { ASSERT_TRUE(exec(std::string("value ") + kLever + " " + value).ok); }
-  void slide(const char* value) { ASSERT_TRUE(exec(std::string("value ") + kSlider + " " + value).ok); }
   // The slider to one side in a junction's window, then back to the middle.
   void switchTo(const char* value) {
     slide(value);
@@ -86,7 +69,7 @@ TEST_F(Level9Playthrough, StopsAtHomebushThenStrathfieldWithTheWidgets) {
   step(1.5);
   click("Canvas/SkipBtn");
   frames(1);
-  ASSERT_TRUE(active(kPanel)) << "the skip button ends the intro";
+  ASSERT_TRUE(active(kDrivePanel)) << "the skip button ends the intro";
   lever("0.3");  // 72 km/h: the first zone and its crossing
 
   ASSERT_TRUE(until([&] { return loco().Distance >= kCrossing; }, 90)) << "at " << loco().Distance;
@@ -112,7 +95,7 @@ TEST_F(Level9Playthrough, StopsAtHomebushThenStrathfieldWithTheWidgets) {
       << "at " << loco().Distance << ", speed " << loco().Speed;
   EXPECT_EQ(loco().Speed, 0.f);
   EXPECT_NEAR(loco().Distance, kHomebushStop, 2);
-  EXPECT_FALSE(active(kPanel)) << "no controls while passengers change";
+  EXPECT_FALSE(active(kDrivePanel)) << "no controls while passengers change";
   for (const char* shown : {"PassangerExit0", "PassangerEnterAgian0"})
     EXPECT_TRUE(active(std::string(kHomebush) + shown)) << shown;
   for (const char* hidden : {"PassangerEnter0", "StaticPassanger0", "StopPointMulti", "OverrunMulti"})
@@ -123,7 +106,7 @@ TEST_F(Level9Playthrough, StopsAtHomebushThenStrathfieldWithTheWidgets) {
   step(21);
   EXPECT_EQ(loco().Speed, 0.f) << "the train waits out the stay";
   EXPECT_EQ(drawnCamera(), std::string(kHomebush) + "ExitCamera0") << "25.5 s are not over";
-  ASSERT_TRUE(until([&] { return active(kPanel); }, 2)) << "control comes back after 25.5 s";
+  ASSERT_TRUE(until([&] { return active(kDrivePanel); }, 2)) << "control comes back after 25.5 s";
   // Checked on the frame control comes back, before the rig re-applies its view: no other view flashes up.
   EXPECT_EQ(drawnCamera(), drivingView) << "the driving view is back";
   frames(1);
