@@ -6,6 +6,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "progress/keys.h"
 
 namespace rh {
 namespace {
@@ -135,7 +136,9 @@ void AICarScript::setBrakes(float torque) {
 
 void FollowScript::sawPlayer(const RaycastHit&) {
   if (!HornPlayBool) return;
-  if (AudioSource* source = getComponent<AudioSource>()) source->playOneShot(HornSound, 1);
+  // With the sound off the horn keeps its 10 s rhythm, only unheard.
+  if (AudioSource* source = getComponent<AudioSource>(); source && Keys::SoundStatus.get() == "True")
+    source->playOneShot(HornSound, 1);
   HornPlayBool = false;
   invoke(&FollowScript::HornPlayAgain, kHornPause);
 }

@@ -120,7 +120,8 @@ class AICarScript : public Behaviour {
   const RoadCarTwin* twin_;
 };
 
-// The twin that follows the road behind the traffic and hoots at the train.
+// The twin that follows the road behind the traffic and hoots at the train
+// (heard only while "Sound Status" is "True").
 class FollowScript final : public AICarScript {
  public:
   static constexpr const char* kTypeName = "FollowScript";

@@ -4,6 +4,7 @@
 #include "actors/ai_car_script.h"
 #include "actors/ai_wheel_script.h"
 #include "backends/headless/headless_mixer.h"
+#include "progress/keys.h"
 #include "tests/support/game_fixture.h"
 
 namespace rh::test {
@@ -116,17 +117,28 @@ TEST_F(TrafficTest, SensorsBrakeForTheTwinsTags) {
   EXPECT_FLOAT_EQ(wheel("FL").brakeTorque, 0) << "an obstacle beyond sensorLength";
 }
 
-TEST_F(TrafficTest, FollowerHootsAtTheTrainAtMostOnceInTenSeconds) {
-  loadCase(carScene("FollowScript", R"("topSpeed": 10, "HornSound": "horn")", obstacle("Player", 0)));
-  step(25.0);
-  const auto horns = engine().service<HeadlessMixer>()->voicesOf("horn");
-  ASSERT_EQ(horns.size(), 3u) << "at 0, 10 and 20 s";
-  EXPECT_NEAR(horns[1]->startScaledTime - horns[0]->startScaledTime, 10, 0.05);
-  EXPECT_NEAR(horns[2]->startScaledTime - horns[1]->startScaledTime, 10, 0.05);
-  EXPECT_FLOAT_EQ(horns[0]->volume, 1);
-  EXPECT_FALSE(component<FollowScript>("Car").HornPlayBool);
+TEST_F(TrafficTest, FollowerHootsAtTheTrainAtMostOnceInTenSecondsAndOnlyWithSoundOn) {
+  const struct Case {
+    const char* sound;
+    size_t heard;  // in 25 s in front of the train
+  } cases[] = {{"True", 3}, {"False", 0}, {"", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("Sound Status '") + c.sound + "'");
+    loadCase(carScene("FollowScript", R"("topSpeed": 10, "HornSound": "horn")", obstacle("Player", 0)));
+    Keys::SoundStatus.set(c.sound);  // read at each hoot
+    step(25.0);
+    const auto horns = engine().service<HeadlessMixer>()->voicesOf("horn");
+    ASSERT_EQ(horns.size(), c.heard);
+    EXPECT_FALSE(component<FollowScript>("Car").HornPlayBool) << "the rhythm runs, heard or not";
+    if (c.heard == 0) continue;
+    // At 0, 10 and 20 s.
+    EXPECT_NEAR(horns[1]->startScaledTime - horns[0]->startScaledTime, 10, 0.05);
+    EXPECT_NEAR(horns[2]->startScaledTime - horns[1]->startScaledTime, 10, 0.05);
+    EXPECT_FLOAT_EQ(horns[0]->volume, 1);
+  }
 
   loadCase(carScene("AICarScript", R"("topSpeed": 10)", obstacle("Player", 0)));
+  Keys::SoundStatus.set("True");
   step(2.0);
   EXPECT_TRUE(engine().service<HeadlessMixer>()->voicesOf("horn").empty()) << "the plain car has no horn";
 }
