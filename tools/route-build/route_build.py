@@ -13,6 +13,8 @@ import argparse, json, math, os, random, re, sys, tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import spline  # noqa: E402
+import wiring  # noqa: E402
+import extras  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
@@ -265,9 +267,7 @@ def read_route(file, table):
     lessons = r.get(doc, "lessons", "$", "obj", {}, required=False)
     r.keys(lessons, {"brake"}, "$.lessons")
     route["brake_lesson"] = r.get(lessons, "brake", "$.lessons", "bool", False, required=False)
-    for key in ("animals", "setPieces"):
-        if r.get(doc, key, "$", "list", [], required=False):
-            r.fail(f"$.{key}", "not built yet: leave it out")
+    extras.read(doc, route, r)
     return route
 
 
@@ -596,6 +596,7 @@ def check_layout(route, path):
     for z in route["limits"]:
         if z["from"] - BOARD_LEAD < START_AT or z["to"] > length:
             r.fail(z["path"], f"a zone lies on the line between {num(START_AT + BOARD_LEAD)} and {num(length)}")
+    extras.check(route, path)
     return km
 
 
@@ -678,6 +679,8 @@ def build_scene(route):
         name = "Crossing" if k == 1 else f"Crossing{k}"
         crossing_objs.append(crossing(path, c, name))
         triggers.append(trigger(f"Traffic{k}", "trafficCar", c["at"] - traffic_lead(route, c)))
+    extra_objs, extra_triggers, deer, jeep = extras.build(route, path, [o["name"] for o in crossing_objs], sname)
+    triggers += extra_triggers
 
     if not trainCol_named:
         # The wreck copies and the spark template live in the obstacle prefab: park one beside the buffer.
@@ -708,6 +711,7 @@ def build_scene(route):
         s += MAST_SPACING
         n += 1
 
+    also = wiring.also_stop(route, final["at"], main_len)
     env, density = environment(route, path, masts)
     objects = [
         game_master(route, km, change_objects, fin, inter and f"Stations/{sname[inter['name']]}"),
@@ -717,13 +721,18 @@ def build_scene(route):
             {"prefab": "prefabs/track_buffer_stop.json", "name": "BufferStop",
              "placeAlong": {"spline": "Track/Main", "distance": num(main_len - 4)}}]},
         {"name": "Stations", "children": station_objs},
-    ] + crossing_objs + [river(path, w, "River" if k == 1 else f"River{k}") for k, w in enumerate(route["rivers"], start=1)] + [
+    ] + crossing_objs + [river(path, w, "River" if k == 1 else f"River{k}") for k, w in enumerate(route["rivers"], start=1)] + extra_objs + [
         {"name": "Obstacles", "children": obstacles},
-        train(sname[start["name"]], fin, [f"{o['name']}/{car}" for o in crossing_objs for car in TRAFFIC_CARS]),
+        train(sname[start["name"]], fin, [f"{o['name']}/{car}" for o in crossing_objs for car in TRAFFIC_CARS], deer, jeep),
         canvas(),
         {"prefab": "prefabs/driving_hud_ads.json", "name": "AdsCanvas"},
         camera_rig(path, final["at"]),
     ]
+    stops = [dict(name=st["name"], at=st["at"], point=path.frame(st["at"])[0]) for st in stations]
+    w = wiring.level_wiring(route["theme"], main_pts, main_len, stops)
+    if also:
+        next(o for o in objects if o["name"] == "Stations")["children"].append(wiring.also_station(also["name"], also["at"], f"prefabs/board_{slug(also['name'])}.json"))
+    wiring.apply(objects, w, {sname[st["name"]] for st in stations[1:]})
     report = {"level": level, "units": num(main_len), "km": num(km), "density": density,
               "masts": num(MAST_SPACING)}
     return {"objects": objects}, meshes, report
@@ -764,7 +773,7 @@ def game_master(route, km, change_objects, fin, inter):
                                                  {"type": "GameMaster", "fields": f}], "children": sources}
 
 
-def train(start, fin, traffic):
+def train(start, fin, traffic, deer=(), jeep=None):
     hud = HUD
     return {"prefab": "prefabs/passenger_train.json", "name": "Train", "overrides": [
         {"component": "SplineController", "fields": {"Spline": "Track/Main", "Distance": num(START_AT)}},
@@ -779,7 +788,8 @@ def train(start, fin, traffic):
             "point_image_left": f"{hud}/point_image_left", "point_image_right": f"{hud}/point_image_right",
             "point_image_play": f"{hud}/point_image_play", "point_image_brake": f"{hud}/point_image_brake",
             "ComingStationsVoiceoverAudioSource": "GameMaster/Announcer", "ComingStationsVoiceover_Sounds": "announcement",
-            "otherBGSound": f"{fin}/Ambience", "AICarScriptArray": traffic}}],
+            "otherBGSound": f"{fin}/Ambience", "AICarScriptArray": traffic,
+            **({"DeerRunArray": list(deer)} if deer else {}), **({"JeepPushScript": jeep} if jeep else {})}}],
         "children": [
             {"name": "StaticCamera", "active": False, "transform": {"localPosition": [-8, 6.5, -14], "localEulerAngles": [12, 24, 0]},
              "components": [{"type": "Camera", "fields": {"fieldOfView": 55, "farClipPlane": 900}}]},
@@ -861,7 +871,9 @@ def environment(route, path, masts):
 
     # Keep-out stretches: platforms (right side), branches (their side), crossings' roads (both sides).
     def blocked(s, lat, radius):
-        for st in route["stations"]:
+        if extras.blocked(route, s, lat, radius):
+            return True
+        for st in route["stations"] + route.get("scenery_stations", []):
             if st["at"] + STOP_SPAN[0] - 10 < s < st["at"] + STOP_SPAN[1] and -4 < lat < 26 + radius:
                 return True
         for j in route["junctions"]:
