@@ -81,6 +81,18 @@ class PlaythroughTest : public GameTest {
     ASSERT_TRUE(until([&] { return onLine("Track/Main") && loco().Distance > after; }, 60))
         << "and rejoins the main line";
   }
+  // A busy track: its warning shows (and hides again 3 s later), then the
+  // junction's window opens on `side` and the branch round the standing train
+  // on the main line is taken back to the main line past `rejoin`.
+  void takeBusy(bool right, const char* branch, float rejoin, int junction) {
+    ASSERT_TRUE(until([&] { return active("Canvas/Messages/TrackBusyUI"); }, 60)) << "at " << loco().Distance;
+    ASSERT_TRUE(until([&] { return right ? train().TrackChangeRightBool : train().TrackChangeLefttBool; }, 10))
+        << "at " << loco().Distance;
+    EXPECT_EQ(train().i, junction) << "each junction trigger counted once";
+    ASSERT_NO_FATAL_FAILURE(switchTo(right ? "0.9" : "0.1", branch, "the train takes the busy branch"));
+    ASSERT_NO_FATAL_FAILURE(rejoinMain(rejoin));
+    EXPECT_FALSE(active("Canvas/MissionFailed")) << "the standing train on the main line was passed";
+  }
   // A junction whose window passes with the slider in the middle keeps the train on.
   void passJunction(float switchAt, double limit) {
     ASSERT_TRUE(until([&] { return loco().Distance > switchAt + 20; }, limit));
@@ -104,13 +116,26 @@ class PlaythroughTest : public GameTest {
     click(kBrake);
     ASSERT_NO_FATAL_FAILURE(stopsAt(stopPoint, station));
   }
+  // The long form's intermediate stop: braked onto `stopPoint`, the stay with
+  // the controls hidden and the stop's trigger and overrun out of the way,
+  // then control back with the brake released.
+  void stayAt(float stopPoint, const std::string& station) {
+    click(kBrake);
+    ASSERT_TRUE(until([&] { return !active(kDrivePanel) && loco().Speed == 0.f; }, 30))
+        << "at " << loco().Distance << ", speed " << loco().Speed;
+    EXPECT_NEAR(loco().Distance, stopPoint, 2);
+    EXPECT_TRUE(active(station + "/PassangerExit0"));
+    for (const char* hidden : {"StopPointMulti", "OverrunMulti"}) EXPECT_FALSE(active(station + "/" + hidden)) << hidden;
+    ASSERT_TRUE(until([&] { return active(kDrivePanel); }, 30)) << "control comes back after the stay";
+    EXPECT_FALSE(active("Canvas/MissionFailed"));
+  }
 
   // The level complete within `limit` s, paying up to `highScore` and unlocking the next level.
   void expectPayout(int level, int highScore, double limit = 8) {
     ASSERT_TRUE(until([&] { return active("Canvas/MissionComplete"); }, limit));
     EXPECT_FALSE(active("Canvas/MissionFailed"));
     EXPECT_EQ(Keys::HighScoreDB.get(), highScore) << "a completion adds 300";
-    EXPECT_EQ(Keys::UnlockedLevel.get(level + 1), 1);
+    if (level < 15) EXPECT_EQ(Keys::UnlockedLevel.get(level + 1), 1);  // 15 is the career's last
     EXPECT_EQ(Keys::CurrentUnlockLevel.get(), level);
   }
 };
