@@ -178,7 +178,9 @@ def build(route, path, crossing_names, station_names):
             lat, turn = sign * a["offset"], 90.0 if sign > 0 else 270.0
         herds.append(_placed(path, a["at"], lat, name, "deer_herd", turn))
         deer += [f"Animals/{name}/Deer{d}" for d in (1, 2, 3)]
-        triggers.append(rb.trigger(f"Deer{k}", "Deer", a["at"] - a["lead"]))
+    if herds:
+        # One array for the level: the first "Deer" trigger starts every herd, so only the earliest is laid.
+        triggers.append(rb.trigger("Deer", "Deer", min(a["at"] - a["lead"] for a in route["animals"])))
     if herds:
         objects.append({"name": "Animals", "children": herds})
 

@@ -1,0 +1,86 @@
+// The extras the route generator wires into a level, driven with the
+// player's widgets: level 2's herds set off at their "Deer" trigger, and
+// level 6's pushed jeep crosses behind a train at the limit but wrecks one
+// that stands over its lane.
+#include "actors/deer_run.h"
+#include "actors/jeep_push.h"
+#include "tests/level/playthrough.h"
+
+namespace rh::test {
+namespace {
+
+using Level2Extras = CareerPlaythrough<2, 2000>;
+
+TEST_F(Level2Extras, TheHerdsWaitForTheTrainThenWalk) {
+  ASSERT_NO_FATAL_FAILURE(startLevel("Level2", 2));
+  // Herds at 300 and 330 on the left, one "Deer" trigger at 180 (assets/routes/level_02.json).
+  const char* deer[] = {"Animals/Herd1/Deer1", "Animals/Herd2/Deer3"};
+  Vec3 before[2];
+  for (int k = 0; k < 2; ++k) {
+    before[k] = find(deer[k])->transform().position();
+    EXPECT_FALSE(component<DeerRun>(deer[k]).enabled()) << deer[k] << " waits for the train";
+  }
+  ASSERT_NO_FATAL_FAILURE(lever("0.5"));
+  ASSERT_NO_FATAL_FAILURE(reach(170, 30));
+  EXPECT_FALSE(component<DeerRun>(deer[0]).enabled()) << "not before the trigger";
+  ASSERT_NO_FATAL_FAILURE(reach(190, 10));
+  step(2);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_TRUE(component<DeerRun>(deer[k]).enabled()) << deer[k];
+    EXPECT_GT(glm::length(find(deer[k])->transform().position() - before[k]), 3.f) << deer[k] << " walked";
+  }
+}
+
+// Level 6: the jeep's lane crosses the line 16 units before the first
+// crossing's road (at 300, in the 72 km/h zone), its "PBuggy2" trigger 8 s
+// at the limit before the lane.
+constexpr float kJeepLane = 284.f;
+constexpr const char* kJeep = "SetPieces/JeepCrossing1/PBuggy2";
+
+using Level6Jeep = CareerPlaythrough<6, 3200>;
+
+struct JeepCase {
+  const char* name;
+  bool standOnLane;  // brake so the locomotive rests over the jeep's lane
+};
+
+class Level6JeepCases : public Level6Jeep, public ::testing::WithParamInterface<JeepCase> {};
+
+TEST_P(Level6JeepCases, TheJeepFailsOnlyATrainStandingInItsWay) {
+  const JeepCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startLevel("Level6", 6));
+  EXPECT_FALSE(component<JeepPush>(kJeep).enabled()) << "the jeep waits for its trigger";
+  ASSERT_NO_FATAL_FAILURE(lever("0.3"));  // 72 km/h
+  if (c.standOnLane) {
+    // Braked from 8 units/s the train runs on about 32 units.
+    ASSERT_NO_FATAL_FAILURE(reach(kJeepLane - 33, 60));
+    EXPECT_TRUE(component<JeepPush>(kJeep).enabled()) << "its trigger started the jeep";
+    click(kBrake);
+    ASSERT_TRUE(until([&] { return loco().Speed == 0.f; }, 20));
+    ASSERT_NEAR(loco().Distance, kJeepLane, 5) << "the locomotive stands over the lane";
+    bool hit = false;
+    const bool failed = until([&] {
+      hit = hit || !component<JeepPush>(kJeep).enabled();  // the train's contact switches the jeep off
+      return active("Canvas/MissionFailed");
+    }, 40);
+    EXPECT_TRUE(hit) << "the jeep ran into the standing train";
+    EXPECT_TRUE(failed) << "and the level failed";
+    EXPECT_EQ(component<JeepPush>(kJeep).counter, JeepPush::kMoving) << "stopped by the train, not by its marker";
+  } else {
+    ASSERT_NO_FATAL_FAILURE(holdAt(kJeepLane, 60, 8, "over the lane at the limit"));
+    EXPECT_TRUE(component<JeepPush>(kJeep).enabled());
+    ASSERT_TRUE(until([&] { return component<JeepPush>(kJeep).counter == JeepPush::kStopped; }, 60))
+        << "the jeep reaches its marker across the line, at x "
+        << find(kJeep)->transform().localPosition().x;
+    EXPECT_TRUE(active("SetPieces/JeepCrossing1/PBuggy2/GreenLight"));
+    EXPECT_FALSE(active("SetPieces/JeepCrossing1/PBuggy2/RedLight"));
+    EXPECT_FALSE(active("Canvas/MissionFailed")) << "the train at the limit was past before the jeep crossed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossing, Level6JeepCases,
+                         ::testing::Values(JeepCase{"AtTheLimit", false}, JeepCase{"StandingOnTheLane", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rh::test
