@@ -26,6 +26,7 @@ MAST_FROM, MAST_STEP = 130.0, 40.0
 BRANCH = (695.0, 1080.0)   # Branch1 on the left, 6 units out
 CROSSING = 1210.0
 STATIONS = (110.0, 1862.52)
+ALSO_PLATFORM = 2052.52     # Dundas, scenery past the overrun (tools/content/level1_wiring.py)
 FOOT = {"scenery_house": 9.0, "scenery_fence": 6.0, "scenery_tree_round": 4.0,
         "scenery_tree_pine": 4.0, "scenery_scrub": 2.5, "scenery_rock": 2.5}
 KINDS = [("scenery_tree_pine", 4), ("scenery_tree_round", 4), ("scenery_scrub", 4), ("scenery_rock", 3)]
@@ -102,7 +103,7 @@ def blocked(s, lat, foot):
         return True
     if abs(s - CROSSING) < 10 + foot:
         return True
-    for st in STATIONS:
+    for st in STATIONS + (ALSO_PLATFORM,):
         if st - 95 < s < st + 65 and -4 < lat < 26 + foot:
             return True
     # the intro flight ends low on the left of Camellia's train
