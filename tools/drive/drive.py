@@ -273,6 +273,15 @@ class LevelDriver:
         if self.g.active(FAILED_PANEL):
             self.fail("no failure (the failure panel is up)")
 
+    def check_limit(self):
+        """The speed within the zone's band: at most one ramp step above it."""
+        d, v, s, m = self.state()
+        if m is None or s != "Track/Main":
+            return
+        kmh = self.r.kmh_at(m)
+        if v > SPEED_FOR_KMH[kmh] + 1.5 / self.g.fps + 0.01:
+            self.fail("the train within %d km/h (%.2f units/s) at %.1f" % (kmh, SPEED_FOR_KMH[kmh], m))
+
     def handle_freeze(self):
         """A lesson stops time until its pointed-at widget is pressed."""
         if self.g.cmd("timescale") != 0:
@@ -325,6 +334,7 @@ class LevelDriver:
             self.g.step(dt)
             spent += dt
             self.check_not_failed()
+            self.check_limit()
             if self.mid_shot_at is not None and self.state()[3] >= self.mid_shot_at:
                 self.screenshot("mid")
                 self.mid_shot_at = None
@@ -353,6 +363,8 @@ class LevelDriver:
         # Everything that happens along the line, in order.
         events = [(x, 0, "lever", kmh) for x, kmh in r.lever_points()]
         events += [(j["trigger"] - 4.0, 1, "junction", j) for j in r.junctions]
+        # A look at the speed just inside each zone: the slowing must be over.
+        events += [(f + 0.5, 0, "check", None) for f, _, _ in r.zones]
         for s in stops:
             lesson = s["kind"] == "final" and r.lessons.get("brake")
             v = SPEED_FOR_KMH[r.kmh_at(s["at"] - 1)]
@@ -363,6 +375,8 @@ class LevelDriver:
             self.reach(x) if x > 0 else None
             if kind == "lever":
                 self.set_lever(what)
+            elif kind == "check":
+                self.check_limit()
             elif kind == "junction":
                 self.junction(what)
             else:
@@ -693,7 +707,7 @@ def main(argv=None):
                     "(default: every career level of the build list)")
     ap.add_argument("--level", type=int, help="one level, entered through the menu, with the levels before it "
                     "marked played")
-    ap.add_argument("--fps", type=int, default=20, help="headless frames a second (default 20)")
+    ap.add_argument("--fps", type=int, default=10, help="headless frames a second (default 10: five physics steps a frame)")
     ap.add_argument("--window", action="store_true", help="the windowed game (under Xvfb) with screenshots")
     ap.add_argument("--shots", help="folder for the window screenshots (default: a temporary one)")
     ap.add_argument("--contact-sheet", help="compose the screenshots into this PNG")
