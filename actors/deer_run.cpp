@@ -29,6 +29,8 @@ void DeerRun::onStart() {
 
 void DeerRun::onFrame() {
   // Each leg hands over as soon as it is done, so several can end in one frame.
+  // Arrival counts only for the leg being walked: a course whose last target
+  // lies on an earlier one would otherwise send the animal round for ever.
   const Ref<Transform>* legs[] = {&Target1, &Target2, &Target3};
   for (int leg = 1; leg <= 3; ++leg) {
     const Ref<Transform>& target = *legs[leg - 1];

@@ -310,6 +310,22 @@ TEST_F(AmbienceTest, DeerWalksItsThreeLegsFacingEachThenStandsIdleWithLoopingCli
   EXPECT_EQ(player.state("idle")->wrapMode, WrapMode::Loop);
 }
 
+// A course back to its first target: arrival counts only for the leg walked,
+// so the animal stays idle there instead of setting off on leg 2 again.
+TEST_F(AmbienceTest, DeerWhoseCourseEndsOnItsFirstTargetStaysIdle) {
+  loadCase(deerScene(R"({"name": "T1", "transform": {"localPosition": [2, 0, 0]}},
+                    {"name": "T2", "transform": {"localPosition": [2, 0, 2]}},
+                    {"name": "T3", "transform": {"localPosition": [2, 0, 0]}})",
+                 4));
+  component<DeerRun>("Deer").setEnabled(true);
+  step(2.0);  // 6 units at 4 units/s
+  EXPECT_EQ(component<DeerRun>("Deer").counter, 4);
+  step(2.0);
+  EXPECT_EQ(component<DeerRun>("Deer").counter, 4);
+  EXPECT_LT(glm::distance(find("Deer")->transform().position(), Vec3(2, 0, 0)), 1e-4f);
+  EXPECT_TRUE(component<ClipPlayer>("Deer/Model").isPlaying("idle"));
+}
+
 TEST_F(AmbienceTest, DeerWithoutTargetsOrModelStandsStill) {
   loadCase(R"({"objects": [{"name": "Deer", "transform": {"localPosition": [1, 0, 1]},
     "components": [{"type": "DeerRun", "fields": {"speed": 3}}]}]})");
