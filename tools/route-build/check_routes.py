@@ -58,6 +58,14 @@ def bad_input():
          lambda d: d["junctions"][0].update(at=250))
     case("river under a station", "$.rivers[0].at: a river under the station Alice Springs",
          lambda d: d.update(rivers=[{"at": 980, "width": 20}]))
+    case("unknown set piece", "$.setPieces[0].kind: unknown set piece 'castle'",
+         lambda d: d.update(setPieces=[{"kind": "castle", "at": 600}]))
+    case("set piece without at", "$.setPieces[0]: missing 'at'",
+         lambda d: d.update(setPieces=[{"kind": "windmill", "side": "left"}]))
+    case("herd on a station", "$.animals[0].at: on the station Alice Springs",
+         lambda d: d.update(animals=[{"at": 990, "side": "left"}]))
+    case("jeep away from a crossing", "$.setPieces[0].at: a jeep belongs to a crossing: no crossing at 600",
+         lambda d: d.update(setPieces=[{"kind": "jeep", "at": 600}]))
     failed = 0
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "scenes")
