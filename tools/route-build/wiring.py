@@ -20,7 +20,7 @@ MAP_PATH_STEP = 40.0
 SCHEMATIC = (900.0, 460.0)  # the route map panel's drawing area, reference pixels
 SCHEMATIC_DOTS = 48
 # Beyond the ground tiles the map camera clears to the theme's ground tint.
-MAP_GROUND = {"outback": "#C8683A", "suburbs": "#6F8F4C", "bush": "#5E7F4A"}
+MAP_GROUND = {"outback": "#C8683A", "suburbs": "#6F8F4C", "bush": "#5E7F4A", "mountain": "#6B6E60"}
 
 
 def rect(anchor_min, anchor_max, pivot, size, pos):
