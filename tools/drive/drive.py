@@ -55,13 +55,18 @@ class Game:
     """The game process and its one-line-per-command pipe."""
 
     def __init__(self, binary, data_dir, fps, window, verbose, log_file):
-        args = [binary, "--data-dir", data_dir]
-        if not window:
-            args += ["--headless", "--fps", str(fps)]
+        # The window takes --fps too: a `step` then runs frames of 1/fps s,
+        # each drawn, which keeps software GL within reach.
+        args = [binary, "--data-dir", data_dir, "--fps", str(fps)] + ([] if window else ["--headless"])
         self.verbose = verbose
-        self.fps = fps if not window else 60
+        self.fps = fps
+        # Between commands the window plays on at its measured frame time
+        # (up to 1/3 s), so a band's speed may swing further than one step.
+        self.speed_slack = 0.35 if window else 1.5 / fps + 0.01
         self.window = window
         self.commands = 0
+        self.window_id = None
+        self.ads_closed_at = -1.0
         self.log = log_file
         self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=log_file or subprocess.DEVNULL, text=True, bufsize=1)
@@ -246,6 +251,7 @@ class LevelDriver:
         self.r = route
         self.shots = shots  # folder for window screenshots, or None
         self.lever_now = None
+        self.slow_ramp = True
         self.lesson_switch = False
         self.lesson_braked = False
         self.mid_shot_at = None
@@ -267,6 +273,9 @@ class LevelDriver:
             return "level %d (state unreadable: %s)" % (self.r.level, e)
 
     def fail(self, waited_for):
+        if self.g.verbose:
+            for line in self.g.cmd("log 15") or []:
+                print("  log: [%s] %s" % (line.get("level"), line.get("text")), file=sys.stderr)
         raise DriveError("%s; waited for %s" % (self.where(), waited_for))
 
     def check_not_failed(self):
@@ -279,7 +288,7 @@ class LevelDriver:
         if m is None or s != "Track/Main":
             return
         kmh = self.r.kmh_at(m)
-        if v > SPEED_FOR_KMH[kmh] + 1.5 / self.g.fps + 0.01:
+        if v > SPEED_FOR_KMH[kmh] + self.g.speed_slack:
             self.fail("the train within %d km/h (%.2f units/s) at %.1f" % (kmh, SPEED_FOR_KMH[kmh], m))
 
     def handle_freeze(self):
@@ -301,9 +310,18 @@ class LevelDriver:
 
     # --- actions ---
     def set_lever(self, kmh):
-        if self.lever_now != kmh:
-            self.g.value(LEVER, LEVER_FOR_KMH[kmh])
-            self.lever_now = kmh
+        if self.lever_now == kmh:
+            return
+        value = LEVER_FOR_KMH[kmh]
+        if value <= 0.15 and self.slow_ramp:
+            # Until the lever passes 0.15 after the start or a brake the ramp
+            # is slow and the speed swings wide about the lowest band: a push
+            # past 0.15 for a frame first, as a player's hand goes up and down.
+            self.g.value(LEVER, LEVER_FOR_KMH[72])
+            self.g.frames(1)
+        self.g.value(LEVER, value)
+        self.slow_ramp = self.slow_ramp and value <= 0.15
+        self.lever_now = kmh
 
     def reach(self, target, limit=400.0):
         """Runs until the locomotive is at `target` along the main line,
@@ -342,6 +360,7 @@ class LevelDriver:
     def screenshot(self, what):
         if not self.shots:
             return
+        wait_for_ads(self.g)
         path = os.path.join(self.shots, "level_%02d_%s.png" % (self.r.level, what))
         self.g.cmd("screenshot " + path)
         self.g.frames(2)
@@ -426,9 +445,11 @@ class LevelDriver:
             if not g.until(lambda: self.handle_freeze() and self.lesson_braked, 20, 0.1):
                 self.fail("the brake lesson before %s" % name)
             self.lever_now = None
+            self.slow_ramp = True
         else:
             g.click(BRAKE)
             self.lever_now = None  # the brake puts the lever to 0
+            self.slow_ramp = True
         if station["kind"] == "final":
             def standing():
                 return g.get("Train", "TrainCollisionScript.TrainStopBool")
@@ -467,24 +488,43 @@ class LevelDriver:
         return found[0]
 
 
+# Full-window ads and how long the local simulation shows each (assets/config/sdk.json).
+AD_SECONDS = {"Interstitial": 3.0, "AppOpen": 3.0, "Rewarded": 5.0}
+
+
+def close_window_ads(g):
+    """In the window an ad stays up until its close button is pressed: the
+    pointer goes there as a player's would (xdotool on the X display)."""
+    last = max([e["time"] for e in g.cmd("events 100") or []
+                if e.get("kind") == "ad" and e.get("name") in AD_SECONDS] + [-1.0])
+    if last <= g.ads_closed_at:
+        return
+    if g.window_id is None:
+        found = subprocess.run(["xdotool", "search", "--sync", "--pid", str(g.proc.pid)],
+                               capture_output=True, text=True, timeout=20).stdout.split()
+        if not found:
+            raise DriveError("window: no window of the game on display %s" % os.environ.get("DISPLAY"))
+        g.window_id = found[-1]
+    g.frames(2)
+    # The close box is the 56-pixel square 24 pixels in from the top-right corner at 1280 x 720.
+    subprocess.run(["xdotool", "mousemove", "--window", g.window_id, "1228", "52", "click", "1"], timeout=10)
+    g.frames(3)
+    g.ads_closed_at = g.time()["unscaledTime"]
+
+
 def wait_for_ads(g, limit=10):
-    """A full-window ad takes taps while it is up; wait for it to close itself."""
-    deadline = limit
-    while deadline > 0:
-        events = g.cmd("events 6") or []
-        shown = closed = -1
-        for i, e in enumerate(events):
-            if e.get("kind") == "ad":
-                params = dict((p[0], p[1]) for p in e.get("params", []) if isinstance(p, list) and len(p) == 2)
-                state = str(params.get("state", params.get("event", e.get("name", "")))).lower()
-                if "show" in state or "open" in state:
-                    shown = i
-                if "clos" in state or "hid" in state or "dismiss" in state:
-                    closed = i
-        if shown <= closed:
-            return
-        g.step(0.25)
-        deadline -= 0.25
+    """A full-window ad takes taps while it is up (and covers a screenshot);
+    wait until the last one shown has closed itself."""
+    if g.window:
+        close_window_ads(g)
+        return
+    end = 0.0
+    for e in g.cmd("events 20") or []:
+        if e.get("kind") == "ad" and e.get("name") in AD_SECONDS:
+            end = max(end, e["time"] + AD_SECONDS[e["name"]] + 0.2)
+    left = end - g.time()["unscaledTime"]
+    if left > 0:
+        g.step(min(left, limit))
 
 
 def through_menu(g, level, verbose):
