@@ -25,6 +25,8 @@ THEMES = {
                 [["E5", "G5"], ["C5", "A4"]]),
     "bush": ([["G2", "D3", "B3"], ["E2", "B2", "G3"], ["C3", "G3", "E4"], ["D3", "A3", "F#4"]],
              [["B4", "D5"], ["G4", "A4"]]),
+    "mountain": ([["A2", "E3", "B3"], ["F2", "C3", "A3"], ["D2", "A2", "F3"], ["E2", "B2", "G#3"]],
+                 [["E5", "B4"], ["C5", "A4"]]),
 }
 
 
@@ -41,7 +43,7 @@ def ambient(theme, variant):
             for k, n in enumerate(motif):
                 layers.append(tone("triangle", n, t0 + 1.0 + k * 0.9, 0.7, 0.08, attack=0.05, decay=0.3,
                                    sustain=0.4, release=0.3))
-        if theme == "outback":
+        if theme in ("outback", "mountain"):  # wind over open country
             layers.append(tone("noise", "C4", t0 + 0.2, BAR - 1.2, 0.025, attack=1.2, decay=0.6, sustain=0.6,
                                release=0.6, seed=31 + bar + variant, frequency=900))
         elif theme == "bush":

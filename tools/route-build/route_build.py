@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import spline  # noqa: E402
 import wiring  # noqa: E402
 import extras  # noqa: E402
+import terrain  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
@@ -52,6 +53,7 @@ THEMES = {
     "bush": ("scenery_meadow_tile", "#C4D3C6", "#6A7468",
              [("scenery_tree_pine", 6), ("scenery_tree_round", 3), ("scenery_rock", 1)]),
 }
+THEMES.update(terrain.THEMES)
 SCENERY_FOOTPRINT = {"scenery_house": 9.0, "scenery_fence": 6.0, "scenery_tree_round": 4.0,
                      "scenery_tree_pine": 4.0, "scenery_scrub": 2.5, "scenery_rock": 2.5}
 
@@ -247,8 +249,8 @@ def read_route(file, table):
         p = f"$.crossings[{i}]"
         if not isinstance(c, dict):
             r.fail(p, "a crossing is an object")
-        r.keys(c, {"at"}, p)
-        crossings.append({"at": float(r.get(c, "at", p, "num")), "path": p})
+        r.keys(c, {"at", "road"}, p)
+        crossings.append({"at": float(r.get(c, "at", p, "num")), "path": p, "road": terrain.road(dict(c, path=p), r.fail)})
     route["crossings"] = sorted(crossings, key=lambda c: c["at"])
 
     rivers = []
@@ -522,15 +524,18 @@ def crossing(path, c, name):
               "MetalEffectPos": "Train/MetalEffectPos", "DupPlayerTrain": "Obstacles/TrainColObstacle/Wreck",
               "TrainManager": "Train"}
     overrides = [{"path": car, "component": "TrafficCarCollision", "fields": dict(wiring)} for car in TRAFFIC_CARS]
+    children = [
+        {"name": "Embankment", "children": [
+            box("Road", [0, -0.23, 0], [130, 0.44, 10], "track_ballast"),
+            box("East", [65, -0.23, 0], [25, 0.44, 25], "track_ballast"),
+            box("West", [-65, -0.23, 0], [25, 0.44, 25], "track_ballast")]},
+        barrier("BarrierNW", [-7, 0, -6], 0), barrier("BarrierSE", [7, 0, 6], 180),
+        sign("SignSW", [-7, 0, 6.5], 90), sign("SignNE", [7, 0, -6.5], -90)]
+    if c["road"] == "dirt":
+        overrides, children = terrain.dirt_road(overrides, children)
     return {"prefab": "prefabs/road_crossing_traffic.json", "name": name,
             "transform": {"localPosition": vec(x, y, z), "localEulerAngles": vec(0, math.degrees(yaw), 0)},
-            "overrides": overrides, "children": [
-                {"name": "Embankment", "children": [
-                    box("Road", [0, -0.23, 0], [130, 0.44, 10], "track_ballast"),
-                    box("East", [65, -0.23, 0], [25, 0.44, 25], "track_ballast"),
-                    box("West", [-65, -0.23, 0], [25, 0.44, 25], "track_ballast")]},
-                barrier("BarrierNW", [-7, 0, -6], 0), barrier("BarrierSE", [7, 0, 6], 180),
-                sign("SignSW", [-7, 0, 6.5], 90), sign("SignNE", [7, 0, -6.5], -90)]}
+            "overrides": overrides, "children": children}
 
 
 # --------------------------------------------------------------------------- the level
@@ -597,6 +602,7 @@ def check_layout(route, path):
         if z["from"] - BOARD_LEAD < START_AT or z["to"] > length:
             r.fail(z["path"], f"a zone lies on the line between {num(START_AT + BOARD_LEAD)} and {num(length)}")
     extras.check(route, path)
+    terrain.check(route, path, r.fail, STOP_SPAN)
     return km
 
 
@@ -713,6 +719,10 @@ def build_scene(route):
 
     also = wiring.also_stop(route, final["at"], main_len)
     env, density = environment(route, path, masts)
+    ground_objs, ground_mesh = terrain.ground(route, path, THEMES[route["theme"]][0], f"level_{level:02d}")
+    env["children"] += ground_objs
+    if ground_mesh:
+        meshes.append((os.path.join(ASSETS, "meshes", f"{ground_mesh[0]}.json"), None, ground_mesh[1]))
     objects = [
         game_master(route, km, change_objects, fin, inter and f"Stations/{sname[inter['name']]}"),
         env,
@@ -865,7 +875,8 @@ def environment(route, path, masts):
             tiles.append({"name": f"Tile{i}_{k}", "transform": {"localPosition": vec(x0 + (i + 0.5) * tile - (x0 + x1) / 2, 0, z0 + (k + 0.5) * tile - (z0 + z1) / 2),
                                                                "localScale": [40, 1, 40]},
                           "components": [{"type": "MeshRenderer", "fields": {"mesh": "plane", "materials": [ground_mat], "castShadows": False}}]})
-    ground = {"name": "Ground", "transform": {"localPosition": vec((x0 + x1) / 2, -0.45, (z0 + z1) / 2)},
+    flat = terrain.flat_level(route, path)
+    ground = {"name": "Ground", "transform": {"localPosition": vec((x0 + x1) / 2, flat, (z0 + z1) / 2)},
               "components": [{"type": "BoxCollider", "fields": {"size": vec(x1 - x0, 1, z1 - z0), "center": [0, -0.5, 0], "layer": "Ground"}}],
               "children": tiles}
 
@@ -905,11 +916,11 @@ def environment(route, path, masts):
         (px, py, pz), _ = offset_point(path, s, lat)
         if any((px - q[0]) ** 2 + (pz - q[1]) ** 2 < (foot + q[2]) ** 2 for q in placed):
             continue
-        placed.append((px, pz, foot, kind, rng.uniform(0, 360), rng.uniform(0.8, 1.3)))
+        placed.append((px, pz, foot, kind, rng.uniform(0, 360), rng.uniform(0.8, 1.3), py))
     groups = {}
-    for px, pz, foot, kind, turn, scale in placed:
+    for px, pz, foot, kind, turn, scale, py in placed:
         names[kind] = names.get(kind, 0) + 1
-        t = {"localPosition": vec(px, -0.45, pz), "localEulerAngles": vec(0, turn, 0)}
+        t = {"localPosition": vec(px, py - 0.45, pz), "localEulerAngles": vec(0, turn, 0)}
         if kind not in ("scenery_house", "scenery_fence"):
             t["localScale"] = vec(scale, scale, scale)
         groups.setdefault(kind, []).append({"prefab": f"prefabs/{kind}.json", "name": f"{kind.split('_')[-1].capitalize()}{names[kind]}", "transform": t})
@@ -918,14 +929,14 @@ def environment(route, path, masts):
         s = rng.uniform(0, path.length)
         (px, py, pz), _ = offset_point(path, s, rng.choice((-1, 1)) * rng.uniform(260, 380))
         sc = rng.uniform(0.9, 1.3)
-        hills.append({"prefab": "prefabs/scenery_hill.json", "name": f"Hill{k + 1}", "transform": {"localPosition": vec(px, -0.45, pz), "localScale": vec(sc, sc, sc)}})
+        hills.append({"prefab": "prefabs/scenery_hill.json", "name": f"Hill{k + 1}", "transform": {"localPosition": vec(px, flat, pz), "localScale": vec(sc, sc, sc)}})
     group_objs = [{"name": "Hills", "children": hills}]
     for kind in sorted(groups):
         group_objs.append({"name": kind.split("_", 1)[1].replace("_", " ").title().replace(" ", ""), "children": groups[kind]})
     group_objs.append({"name": "Masts", "children": masts})
     env = {"name": "Environment", "children": [
         {"name": "Settings", "components": [{"type": "RenderSettings", "fields": {
-            "fog": True, "fogMode": "Linear", "fogColor": fog, "fogStartDistance": 120, "fogEndDistance": 520, "ambientLight": ambient}}]},
+            "fog": True, "fogMode": "Linear", "fogColor": fog, "fogStartDistance": terrain.fog_range(route["theme"])[0], "fogEndDistance": terrain.fog_range(route["theme"])[1], "ambientLight": ambient}}]},
         {"name": "Sun", "transform": {"localEulerAngles": [42, 325, 0]}, "components": [
             {"type": "Light", "fields": {"type": "Directional", "color": "#FFF2DC", "intensity": 1.05, "castShadows": True}}]},
         ground] + group_objs}
@@ -979,8 +990,8 @@ def main(argv=None):
             continue
         write_atomic(os.path.join(out, f"level_{route['level']:02d}.json"), dump(doc))
         if not args.out:
-            for mesh, name in meshes:
-                write_atomic(mesh, sweep_mesh(f"Track/{name}"))
+            for mesh, name, *text in meshes:
+                write_atomic(mesh, text[0] if text else sweep_mesh(f"Track/{name}"))
         if not args.quiet:
             print(f"level {report['level']}: {report['units']} units ({report['km']} km), "
                   f"{report['density']} scenery objects per 100 units within {num(SCENERY_REACH)}, "
