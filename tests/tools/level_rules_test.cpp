@@ -82,11 +82,11 @@ void addSecondJunction(Json& s) {
 }
 
 TEST_F(LevelRulesTest, TheCommittedLevelsAndATwoJunctionCopyPass) {
-  for (const auto& [file, level] : std::vector<std::pair<const char*, int>>{{"scenes/level_01.json", 1}, {"scenes/level_02.json", 2}}) {
+  for (const auto& [file, level] : std::vector<std::pair<const char*, int>>{{"scenes/level_01.json", 1}, {"scenes/level_02.json", 2}, {"scenes/level_10.json", 10}}) {
     const LevelCheckReport r = checkCareerLevel(kAssets / file, kAssets, findLevelStations(level), file);
     EXPECT_TRUE(r.problems.empty()) << file << ":\n" << ::testing::PrintToString(r.problems);
     // Level 1 is hand-made, with bends tighter than the rule whose distances its tests pin: a warning only.
-    if (level == 2) {
+    if (level != 1) {
       EXPECT_TRUE(r.warnings.empty()) << ::testing::PrintToString(r.warnings);
     }
   }
@@ -120,7 +120,7 @@ TEST_F(LevelRulesTest, EachFaultGivesItsRulesError) {
        [](Json& s) {
          Json& st = child(root(s, "Stations"), "AliceSprings");
          st["overrides"] = Json::array(
-             {{{"path", "StopPoint"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 10}}}}}});
+             {{{"path", "StopPoint"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 20}}}}}});
        },
        {"Stations/AliceSprings/StopPoint: final-stop:"}},
       {"overrun too far past the stop",

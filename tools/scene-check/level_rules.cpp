@@ -132,13 +132,13 @@ std::optional<Stretch> triggerStretch(const Spline& main, const GameObject& o) {
 
 GameObject* objectAt(const World& w, std::string_view path) { return path.empty() ? nullptr : w.findPath(path); }
 
-// Board letters are children named by letter and position ("A0", "L1", "S6");
-// a missing position is a space.
+// Board letters are children named by letter and position ("A0", "L1", "S6",
+// "-12" for a hyphen); a missing position is a space.
 std::string boardText(const GameObject& text) {
   std::map<int, char> letters;
   for (const GameObject* g : text.children()) {
     const std::string& n = g->name();
-    if (n.size() < 2 || !std::isalpha(static_cast<unsigned char>(n[0]))) continue;
+    if (n.size() < 2 || !(std::isalpha(static_cast<unsigned char>(n[0])) || n[0] == '-')) continue;
     try {
       letters[std::stoi(n.substr(1))] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[0])));
     } catch (...) {
