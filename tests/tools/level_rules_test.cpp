@@ -120,7 +120,7 @@ TEST_F(LevelRulesTest, EachFaultGivesItsRulesError) {
        [](Json& s) {
          Json& st = child(root(s, "Stations"), "AliceSprings");
          st["overrides"] = Json::array(
-             {{{"path", "StopPoint"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 20}}}}}});
+             {{{"path", "StopPoint"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 10}}}}}});
        },
        {"Stations/AliceSprings/StopPoint: final-stop:"}},
       {"overrun too far past the stop",
