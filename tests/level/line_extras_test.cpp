@@ -1,8 +1,10 @@
 // The extras the route generator wires into a level, driven with the
 // player's widgets: level 2's herds set off at their "Deer" trigger, and
 // level 6's pushed jeep crosses behind a train at the limit but wrecks one
-// that stands over its lane.
+// that stands over its lane; level 8's buggies drive their road and turn at
+// its far end.
 #include "actors/deer_run.h"
+#include "actors/follow_nav.h"
 #include "actors/jeep_push.h"
 #include "tests/level/playthrough.h"
 
@@ -81,6 +83,38 @@ TEST_P(Level6JeepCases, TheJeepFailsOnlyATrainStandingInItsWay) {
 INSTANTIATE_TEST_SUITE_P(Crossing, Level6JeepCases,
                          ::testing::Values(JeepCase{"AtTheLimit", false}, JeepCase{"StandingOnTheLane", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Level 8: a road 30 units right of the line from 340 to 1040, two buggies
+// set off by the starter 15 s into the level (assets/routes/level_08.json).
+using Level8Buggies = CareerPlaythrough<8, 3800>;
+
+TEST_F(Level8Buggies, TheBuggiesDriveTheirRoadAndTurnAtItsFarEnd) {
+  ASSERT_NO_FATAL_FAILURE(startLevel("Level8", 8));
+  const char* buggies[] = {"SetPieces/Buggies1/Buggy1", "SetPieces/Buggies1/Buggy2"};
+  Vec3 parked[2];
+  for (int k = 0; k < 2; ++k) parked[k] = find(buggies[k])->transform().position();
+  step(10);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_LT(glm::length(find(buggies[k])->transform().position() - parked[k]), 0.5f) << buggies[k] << " waits for the starter";
+    EXPECT_EQ(component<NavAgent>(buggies[k]).speed, 0.f) << buggies[k];
+  }
+  const Vec3 wheelRest = find("SetPieces/Buggies1/Buggy1/WheelFL")->transform().localEulerAngles();
+  step(15);  // 25 s in: 10 s of driving at up to 12 units/s
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(component<NavAgent>(buggies[k]).speed, PassangerBuggy1Move::kCarSpeed) << buggies[k];
+    EXPECT_GT(glm::length(find(buggies[k])->transform().position() - parked[k]), 60.f) << buggies[k] << " drove";
+    EXPECT_EQ(component<FollowNav>(buggies[k]).i, 0) << buggies[k] << " still on its way out";
+  }
+  EXPECT_GT(glm::length(find("SetPieces/Buggies1/Buggy1/WheelFL")->transform().localEulerAngles() - wheelRest), 1.f)
+      << "the wheels turn while it drives";
+  // About 680 units out: the far marker sends each buggy back to the near end.
+  ASSERT_TRUE(until([&] { return component<FollowNav>(buggies[0]).i == 1 && component<FollowNav>(buggies[1]).i == 1; }, 60))
+      << "both reached the far end";
+  const Vec3 turned = find(buggies[0])->transform().position();
+  step(5);
+  EXPECT_GT(glm::length(find(buggies[0])->transform().position() - turned), 20.f) << "and drove back";
+  EXPECT_FALSE(active("Canvas/MissionFailed")) << "the buggies keep off the line";
+}
 
 }  // namespace
 }  // namespace rh::test

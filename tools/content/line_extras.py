@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the prefabs of the extras the route generator puts along the line: the pushed jeep,
-the helicopter, the yard wagon and the radio set (assets/prefabs/<name>.json).
+the helicopter, the yard wagon, the radio set and the navigation buggy (assets/prefabs/<name>.json).
 
 Edit this script and run it (python3 tools/content/line_extras.py) rather than editing the
 prefabs by hand. Each model faces local +z with its base at y 0."""
@@ -111,6 +111,35 @@ def radio():
         part("Aerial", "cylinder", "station_steel", [0.25, 1.55, 0], [0.03, 0.3, 0.03], euler=[0, 0, -20])])
 
 
-for name, root in (("jeep_pushed", jeep()), ("helicopter", helicopter()), ("yard_wagon", wagon()), ("radio_set", radio())):
+def buggy():
+    # A small open buggy that drives a waypoint chain on the level's navigation road. FollowNav
+    # steers it (its markers move it on); PassangerBuggy1Move spins the wheels and gives the agent
+    # its speed (CarSpeed). Each wheel spins on a pivot whose x axis is the axle.
+    wheel_parts = []
+    for z in (1.0, -1.0):
+        for x in (-0.8, 0.8):
+            name = f"Wheel{'F' if z > 0 else 'R'}{'L' if x < 0 else 'R'}"
+            wheel_parts.append(obj(name, pos=[x, 0.38, z], children=[
+                part("Tyre", "cylinder", "road_tyre", [0, 0, 0], [0.76, 0.14, 0.76], euler=[0, 0, 90]),
+                part("Hub", "box", "station_steel", [0, 0, 0], [0.3, 0.5, 0.12])]))
+    body = [part("Tub", "box", "train_yellow", [0, 0.7, 0], [1.5, 0.5, 2.9]),
+            part("Nose", "box", "train_yellow", [0, 0.85, 1.2], [1.4, 0.3, 0.6]),
+            part("Seat", "box", "train_black", [0, 1.05, -0.3], [1.2, 0.35, 0.6]),
+            part("Driver", "box", "figure_shirt_red", [-0.3, 1.45, -0.25], [0.4, 0.55, 0.3]),
+            part("Head", "sphere", "figure_skin_medium", [-0.3, 1.9, -0.25], [0.24, 0.26, 0.24]),
+            part("RollBar", "box", "station_steel", [0, 1.55, -0.75], [1.4, 0.08, 0.08]),
+            part("Lamp", "sphere", "train_headlight", [0, 0.95, 1.5], [0.22, 0.22, 0.1])]
+    return obj("Buggy", tag="PBuggy1", comps=[
+        {"type": "NavAgent", "fields": {"speed": 0, "acceleration": 8, "angularSpeed": 240}},
+        {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+        {"type": "BoxCollider", "fields": {"size": [1.6, 1.2, 3.0], "center": [0, 0.8, 0], "layer": "Car"}},
+        {"type": "FollowNav"},
+        {"type": "PassangerBuggy1Move", "fields": {
+            "Wheel_RR": "Buggy/WheelRR", "Wheel_RL": "Buggy/WheelRL", "Wheel_FR": "Buggy/WheelFR", "Wheel_FL": "Buggy/WheelFL"}}],
+        children=body + wheel_parts)
+
+
+for name, root in (("jeep_pushed", jeep()), ("helicopter", helicopter()), ("yard_wagon", wagon()), ("radio_set", radio()),
+                   ("nav_buggy", buggy())):
     with open(os.path.join(A, "prefabs", f"{name}.json"), "w") as f:
         f.write(json.dumps({"objects": [root]}, indent=1) + "\n")

@@ -19,7 +19,12 @@ JEEP_MARGIN = 4.5        # s between the tail of a train at the limit and the je
 YARD_OFFSET = 16.0       # the yard's first siding from the main line
 YARD_SPACING = 5.0
 WAGON_LENGTH = 12.0
-KINDS = ("windmill", "waterfall", "radio", "heli", "yard", "jeep")
+BUGGY_OFFSET = 30.0      # the buggies' road from the line, clear of a branch (6) and a passing track
+BUGGY_LENGTH = 700.0     # the road along the line
+BUGGY_LANES = (-2.0, 2.0)  # each buggy keeps its lane (and its markers) across the road
+BUGGY_TAGS = ("PBuggy1", "PBuggy3")  # PBuggy2 is the jeep's: the train's collision script reacts to it
+BUGGY_RESTART = 15.0     # s: the starter blinks on every 2 × this, giving halted buggies their speed again
+KINDS = ("windmill", "waterfall", "radio", "heli", "yard", "jeep", "buggies")
 AT_CROSSING = ("heli", "jeep")  # belong to a crossing: `at` names it
 
 
@@ -45,19 +50,24 @@ def read(doc, route, r):
         kind = r.get(s, "kind", p, "str")
         if kind not in KINDS:
             r.fail(f"{p}.kind", f"unknown set piece '{kind}' (one of {', '.join(KINDS)})")
-        allowed = {"kind", "at", "side", "offset"} | ({"sidings", "wagons"} if kind == "yard" else set())
+        allowed = {"kind", "at", "side", "offset"} | ({"sidings", "wagons"} if kind == "yard" else set()) | (
+            {"length"} if kind == "buggies" else set())
         r.keys(s, allowed, p)
         side = r.get(s, "side", p, "str", "left", required=False)
         if side not in ("left", "right"):
             r.fail(f"{p}.side", "left or right")
         piece = {"kind": kind, "at": float(r.get(s, "at", p, "num")), "side": side, "path": p,
-                 "offset": float(r.get(s, "offset", p, "num", {"windmill": 45, "waterfall": 60, "yard": YARD_OFFSET}.get(kind, 0),
-                                       required=False))}
+                 "offset": float(r.get(s, "offset", p, "num", {"windmill": 45, "waterfall": 60, "yard": YARD_OFFSET,
+                                                                     "buggies": BUGGY_OFFSET}.get(kind, 0), required=False))}
         if kind == "yard":
             piece["sidings"] = int(r.get(s, "sidings", p, "num", 2, required=False))
             piece["wagons"] = int(r.get(s, "wagons", p, "num", 3, required=False))
             if not 1 <= piece["sidings"] <= 4 or not 1 <= piece["wagons"] <= 6:
                 r.fail(p, "a yard has 1 to 4 sidings of 1 to 6 wagons")
+        if kind == "buggies":
+            piece["length"] = float(r.get(s, "length", p, "num", BUGGY_LENGTH, required=False))
+            if piece["length"] < 100 or piece["offset"] < 20:
+                r.fail(p, "a buggy road is at least 100 units long and 20 units from the line")
         pieces.append(piece)
     route["setPieces"] = pieces
 
@@ -66,6 +76,8 @@ def _span(piece):
     """Stretch of the line a set piece takes, from and to (along the line)."""
     if piece["kind"] == "yard":
         return piece["at"], piece["at"] + piece["wagons"] * WAGON_LENGTH + 40
+    if piece["kind"] == "buggies":
+        return piece["at"], piece["at"] + piece["length"]
     reach = {"windmill": 8, "waterfall": 20, "radio": 2}.get(piece["kind"], 0)
     return piece["at"] - reach, piece["at"] + reach
 
@@ -100,6 +112,12 @@ def check(route, path):
         lo, hi = _span(piece)
         if lo < 0 or hi > path.length:
             r.fail(p + ".at", f"lies off the line (0 to {num(path.length)})")
+        if kind == "buggies":
+            # The road lies well outside a branch, so only stations and crossings' roads stand in its way.
+            _clear(route, p, lo, hi, piece["side"], piece["offset"], junctions=False)
+            if not path.straight_between(lo, hi):
+                r.fail(p, f"the buggies' road from {num(lo)} to {num(hi)} must lie beside one level straight piece")
+            continue
         _clear(route, p, lo, hi, piece["side"], piece["offset"])
         if kind == "yard" and not path.straight_between(lo, hi):
             r.fail(p, f"the yard from {num(lo)} to {num(hi)} must lie beside one level straight piece")
@@ -109,13 +127,13 @@ def num(x):
     return rb.num(x)
 
 
-def _clear(route, p, lo, hi, side, offset):
+def _clear(route, p, lo, hi, side, offset, junctions=True):
     """Refuses an extra on a station, a junction's stretch on its side or a crossing's road."""
     r = route["reader"]
     for s in route["stations"]:
         if s["at"] + rb.STOP_SPAN[0] - 20 < hi and lo < s["at"] + rb.STOP_SPAN[1] + 20 and (side != "right" or offset < 40):
             r.fail(p + ".at", f"on the station {s['name']}")
-    for j in route["junctions"]:
+    for j in route["junctions"] if junctions else ():
         if j["at"] - rb.JUNCTION_LEAD - rb.BOARD_LEAD < hi and lo < j["at"] + j["length"] + 10 and side in (j["side"], "across"):
             r.fail(p + ".at", f"on the junction at {num(j['at'])}")
     for c in route["crossings"]:
@@ -151,6 +169,10 @@ def blocked(route, s, lat, radius):
             sign = 1 if piece["side"] == "right" else -1
             far = piece["offset"] + (piece["sidings"] * YARD_SPACING if piece["kind"] == "yard" else 20)
             if lo - radius < s < hi + radius and piece["offset"] - 20 - radius < lat * sign < far + radius:
+                return True
+        elif piece["kind"] == "buggies":
+            sign = 1 if piece["side"] == "right" else -1
+            if piece["at"] - 10 - radius < s < piece["at"] + piece["length"] + 10 + radius and abs(lat * sign - piece["offset"]) < 8 + radius:
                 return True
         elif piece["kind"] == "jeep" and abs(s - (piece["at"] + JEEP_LANE)) < 6 + radius:
             return True
@@ -207,6 +229,8 @@ def build(route, path, crossing_names, station_names):
             pieces.append(o)
         elif kind == "yard":
             pieces.append(_yard(path, piece, f"Yard{n}"))
+        elif kind == "buggies":
+            pieces.append(_buggies(path, piece, f"Buggies{n}"))
         elif kind == "jeep":
             c, _ = crossings[piece["at"]]
             pieces.append(_jeep(route, path, c, f"JeepCrossing{n}"))
@@ -265,5 +289,47 @@ def _yard(path, piece, name):
         kids.append(siding)
     kids.append({"prefab": "prefabs/track_buffer_stop.json", "name": "BufferStop",
                  "transform": {"localPosition": rb.vec(sign * piece["offset"], 0, length - 4)}})
+    o["children"] = kids
+    return o
+
+
+def _buggies(path, piece, name):
+    """A road beside the line that two buggies drive up and down on the navigation mesh.
+
+    Each buggy's FollowNav chain is the road's far end, then its near end; a marker
+    (AiWayPointIncrement) sits on each end of its lane, so arriving moves it on, and after the
+    near end it halts. A LampBlinker (started as the level loads) flips the starter object every BUGGY_RESTART s; each time the
+    starter comes on, its InvokeEventsOnEnable calls CarSpeed on both buggies, which sets them off
+    (FollowNav zeroes the agents' speed when it starts) and sends halted ones round again."""
+    sign = 1 if piece["side"] == "right" else -1
+    length = piece["length"]
+    o = _placed(path, piece["at"], sign * piece["offset"], name, up=-0.45)
+    # The surface keeps the road's size; its drawn box is a child scaled to it.
+    size = rb.vec(9, 0.2, length + 8)
+    road = {"name": "Road", "transform": {"localPosition": rb.vec(0, -0.1, length / 2)},
+            "components": [{"type": "NavSurface", "fields": {"size": size}}],
+            "children": [{"name": "Surface", "transform": {"localScale": size}, "components": [
+                {"type": "MeshRenderer", "fields": {"mesh": "box", "materials": ["road_asphalt"], "castShadows": False}}]}]}
+    kids, calls = [road], []
+    for k, (lane, tag) in enumerate(zip(BUGGY_LANES, BUGGY_TAGS), start=1):
+        bname = f"Buggy{k}"
+        ends = (("Far", length - 2), ("Near", 6.0))
+        chain = {"name": f"Chain{k}", "children": [
+            {"name": f"W{w}{end}", "transform": {"localPosition": rb.vec(lane, 0, z)}} for w, (end, z) in enumerate(ends)]}
+        markers = [{"name": f"Marker{k}{end}", "transform": {"localPosition": rb.vec(lane, 0.8, z)}, "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2.5, 2, 3], "layer": "Trigger"}},
+            {"type": "AiWayPointIncrement"}]} for end, z in ends]
+        kids += [chain] + markers
+        kids.append({"prefab": "prefabs/nav_buggy.json", "name": bname, "tag": tag,
+                     "transform": {"localPosition": rb.vec(lane, 0, 14 + 6 * k)},
+                     "overrides": [{"component": "FollowNav", "fields": {"PathGroup": f"SetPieces/{name}/Chain{k}"}}]})
+        calls.append({"target": f"SetPieces/{name}/{bname}", "component": "PassangerBuggy1Move", "operation": "CarSpeed"})
+    kids.append({"name": "Starter", "active": False, "components": [
+        {"type": "InvokeEventsOnEnable", "fields": {"eventsOnEnable": calls}}]})
+    clock = f"SetPieces/{name}/StarterClock"
+    kids.append({"name": "StarterClock", "components": [
+        {"type": "LampBlinker", "fields": {"Period": rb.num(BUGGY_RESTART), "Lamp": f"SetPieces/{name}/Starter"}},
+        {"type": "InvokeEventsOnEnable", "fields": {"eventsOnEnable": [
+            {"target": clock, "component": "LampBlinker", "operation": "Start"}]}}]})
     o["children"] = kids
     return o
