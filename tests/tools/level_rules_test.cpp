@@ -116,11 +116,12 @@ TEST_F(LevelRulesTest, EachFaultGivesItsRulesError) {
       {"the stop names the station, not its trigger",
        [](Json& s) { gameMaster(s)["StationDistinationPoint"] = "Stations/AliceSprings"; },
        {"Stations/AliceSprings: final-stop:"}},
-      {"stop trigger moved to the platform's end",
+      {"stop trigger moved to the platform's end, its overrun with it",
        [](Json& s) {
          Json& st = child(root(s, "Stations"), "AliceSprings");
          st["overrides"] = Json::array(
-             {{{"path", "StopPoint"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 10}}}}}});
+             {{{"path", "StopPoint"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 20}}}}},
+              {{"path", "Overrun"}, {"component", "Transform"}, {"fields", {{"localPosition", {0, 2, 70}}}}}});
        },
        {"Stations/AliceSprings/StopPoint: final-stop:"}},
       {"overrun too far past the stop",

@@ -13,6 +13,7 @@ import math
 HUD = "Canvas/PanelRaceBtnsPanel"
 MAP = "FullScreenMap"
 ALSO_AHEAD = 190.0        # the Also platform's stop point past the final one: its platform starts past the overrun
+PLATFORM_END = 25         # the platform's end past its stop point (prefabs/scenery_station_platform.json)
 STOP_ZONE_HALF = 35       # half the stop trigger's length (station prefabs: size z 70)
 HINT_DISTANCE = 150.0     # units from the zone's marking at which the brake hint pulses
 MAP_HEIGHT = 600.0        # map camera above the route's centre
@@ -62,7 +63,9 @@ def station_marks(stop_name):
                              {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [8, 4, 2], "center": [-2.6, 0, 0],
                                                                 "layer": "Trigger"}},
                              {"type": "TrainStopPoint"}]}
-    zone = {"name": "StopZone", "transform": {"localPosition": [2.75, 1.215, 0], "localScale": [0.9, 0.02, 2 * STOP_ZONE_HALF]},
+    # Chevrons along the stop trigger where it lies beside the platform (which ends PLATFORM_END past the stop).
+    zone_len = STOP_ZONE_HALF + PLATFORM_END
+    zone = {"name": "StopZone", "transform": {"localPosition": [2.75, 1.215, r3(PLATFORM_END - zone_len / 2)], "localScale": [0.9, 0.02, zone_len]},
             "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "materials": ["parking_arrows"], "castShadows": False}},
                            {"type": "AnimateArrows", "fields": {"parkingMaterial": "parking_arrows"}},
                            {"type": "ParkingSpotOffset", "fields": {"distance": HINT_DISTANCE, "arrowBtn": "Canvas/StopHint"}},
@@ -143,7 +146,7 @@ def route_map(theme, points, length, stops):
               "transform": {"localPosition": [r3(cx), MAP_HEIGHT, r3(cz)], "localEulerAngles": [90, 0, 0]},
               "components": [{"type": "Camera", "fields": {"depth": 20, "orthographic": True, "orthographicSize": r3(half),
                                                            "nearClipPlane": 1, "farClipPlane": MAP_HEIGHT + 100,
-                                                           "clearFlags": "SolidColor", "clearColor": MAP_GROUND[theme]}}]}
+                                                           "clearFlags": "SolidColor", "clearColor": MAP_GROUND.get(theme, "#6F8F4C")}}]}
     segs = []
     n = max(1, int(length // MAP_PATH_STEP))
     for k in range(n):
