@@ -54,10 +54,11 @@ def brake_run(speed):
 class Game:
     """The game process and its one-line-per-command pipe."""
 
-    def __init__(self, binary, data_dir, fps, window, verbose, log_file):
+    def __init__(self, binary, data_dir, fps, window, verbose, log_file, assets):
         # The window takes --fps too: a `step` then runs frames of 1/fps s,
         # each drawn, which keeps software GL within reach.
-        args = [binary, "--data-dir", data_dir, "--fps", str(fps)] + ([] if window else ["--headless"])
+        args = [binary, "--data-dir", data_dir, "--fps", str(fps), "--assets", assets]
+        args += [] if window else ["--headless"]
         self.verbose = verbose
         self.fps = fps
         # Between commands the window plays on at its measured frame time
@@ -690,6 +691,7 @@ FONT = {
     "T": "11111001000010000100001000010000100", "A": "01110100011000111111100011000110001",
     "R": "11110100011000111110101001001010001", "M": "10001110111010110101100011000110001",
     "I": "01110001000010000100001000010001110", "D": "11100100101000110001100011001011100",
+    "O": "01110100011000110001100011000101110", "U": "10001100011000110001100011000101110",
     " ": "0" * 35, "-": "00000000000000011111000000000000000",
 }
 
@@ -790,7 +792,7 @@ def main(argv=None):
         return 2
     log = open(os.path.join(data_dir, "game-stderr.txt"), "w")
     wall0 = time.monotonic()
-    g = Game(binary, data_dir, a.fps, a.window, a.verbose, log)
+    g = Game(binary, data_dir, a.fps, a.window, a.verbose, log, os.path.abspath(a.assets))
     seen = {}
     rc = 0
     try:
@@ -824,7 +826,7 @@ def main(argv=None):
         wall = time.monotonic() - wall0
         game_s = clock["unscaledTime"]
         print("panels seen: %s" % ", ".join("%d %s" % (n, p.split("/")[-1]) for n, p in sorted(seen.items())))
-        print("game time %.1f s in %.2f s wall: %.0f x real time at %d fps (%d commands)" % (
+        print("game time %.1f s in %.2f s wall: %.3g x real time at %d fps (%d commands)" % (
             game_s, wall, game_s / wall, g.fps, g.commands))
         if a.level is None and levels[0] == 1:
             lines, problems = final_checks(g, levels[0], levels[-1])
