@@ -7,6 +7,7 @@ platforms and roads off the grades, and the dirt variant of a crossing. It impor
 from route_build, which imports it while it is still being read."""
 import json
 import math
+import random
 
 # Theme: ground material, fog colour, ambient, scenery kinds with weights (as route_build.THEMES).
 THEMES = {
@@ -24,6 +25,9 @@ STRIP_SPAN = 450.0       # strip profile length across (top and both slopes): it
 SLOPE_RUN = 4.0          # slopes fall one unit in four
 PLATEAU = 400.0          # ground carried on past each end of the line at its height there
 ROADS = ("asphalt", "dirt")
+# Mountain crags: rock cones standing off the line every so often, looming out of the fog.
+CRAG_SPACING = 90.0
+CRAG_CLEAR = 90.0        # line to a crag's foot: clear of the scenery band (80) and its footprints
 
 
 def fog_range(theme):
@@ -66,9 +70,11 @@ def check(route, path, fail, stop_span):
 
 
 def ground(route, path, ground_mat, level_id):
-    """Scene objects and the mesh file text of the ground along a graded line; nothing for a level one."""
+    """Scene objects and the mesh file text of the ground: the strip along a graded line (none
+    for a level one) and, in the mountains, the crags."""
+    crags = _crags(route, path) if route["theme"] == "mountain" else []
     if not graded(route):
-        return [], None
+        return crags, None
     hs = heights(path)
     drop = max(hs) - min(hs) + FLAT_DROP + 0.5
     slope = math.hypot(SLOPE_RUN * drop, drop)
@@ -95,7 +101,28 @@ def ground(route, path, ground_mat, level_id):
             "localPosition": [_n(cx), _n(top - depth / 2 - 0.005), _n(cz)], "localEulerAngles": [0, _n(math.degrees(yaw)), 0],
             "localScale": [_n(2 * half), _n(depth), _n(PLATEAU)]},
             "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "materials": [ground_mat], "castShadows": False}}]})
-    return [{"name": "Terrain", "children": objs}], (mesh_id, mesh)
+    return [{"name": "Terrain", "children": objs}] + crags, (mesh_id, mesh)
+
+
+def _crags(route, path):
+    rng = random.Random(route["seed"] * 7919 + 13)
+    flat = flat_level(route, path)
+    kids = []
+    s = 0.0
+    while s < path.length:
+        for side in (-1, 1):
+            r = rng.uniform(45, 90)
+            h = rng.uniform(60, 150)
+            (x, _, z), yaw = path.frame(s + rng.uniform(-30, 30))
+            d = side * (r + CRAG_CLEAR + rng.uniform(0, 120))
+            # Right of the heading is (cos yaw, -sin yaw) in x, z.
+            cx, cz = x + math.cos(yaw) * d, z - math.sin(yaw) * d
+            kids.append({"name": f"Crag{len(kids) + 1}", "transform": {
+                "localPosition": [_n(cx), _n(flat + h / 2), _n(cz)], "localEulerAngles": [0, _n(rng.uniform(0, 360)), 0],
+                "localScale": [_n(2 * r), _n(h), _n(2 * r * rng.uniform(0.7, 1.0))]},
+                "components": [{"type": "MeshRenderer", "fields": {"mesh": "cone", "materials": ["scenery_crag"], "castShadows": False}}]})
+        s += CRAG_SPACING
+    return [{"name": "Crags", "children": kids}]
 
 
 def road(c, fail):
