@@ -66,6 +66,15 @@ def bad_input():
          lambda d: d.update(animals=[{"at": 990, "side": "left"}]))
     case("jeep away from a crossing", "$.setPieces[0].at: a jeep belongs to a crossing: no crossing at 600",
          lambda d: d.update(setPieces=[{"kind": "jeep", "at": 600}]))
+    level_then = lambda *pieces: lambda d: d.update(track=d["track"][:2] + list(pieces))
+    case("station on a grade", "$.stations[1].at: a station on a grade",
+         level_then({"straight": 600}, {"straight": 328.34, "grade": 2}))
+    case("crossing on a grade", "$.crossings[0].at: a crossing on a grade",
+         level_then({"straight": 540}, {"straight": 60, "grade": 2}, {"straight": 328.34}))
+    case("grade too steep", "$.track[1].grade: at most 4 %",
+         lambda d: d["track"][1].update(grade=5))
+    case("unknown road", "$.crossings[0].road: a road is asphalt or dirt",
+         lambda d: d["crossings"][0].update(road="gravel"))
     failed = 0
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "scenes")

@@ -52,6 +52,9 @@ def flat_level(route, path):
 
 def check(route, path, fail, stop_span):
     """Platforms, roads and bridges stand on level line: a grade under them would bury one end."""
+    for _, _, _, piece in path.pieces:
+        if abs(piece["grade"]) > 4:
+            fail(piece["path"] + ".grade", "at most 4 % (the line climbs one unit in 25)")
     def level(a, b):
         for start, _, _, piece in path.pieces:
             if start < b and a < start + piece["length"] and piece["grade"]:
@@ -64,9 +67,6 @@ def check(route, path, fail, stop_span):
     for c in route["crossings"]:
         if not level(c["at"] - 15, c["at"] + 15):
             fail(c["path"] + ".at", "a crossing on a grade: its road needs level line")
-    for _, _, _, piece in path.pieces:
-        if abs(piece["grade"]) > 4:
-            fail(piece["path"] + ".grade", "at most 4 % (the line climbs one unit in 25)")
 
 
 def ground(route, path, ground_mat, level_id):
