@@ -86,6 +86,8 @@ TEST_F(Level1FailureTest, EachWayToLoseShowsThePanelAfterItsDelayOnce) {
          ASSERT_TRUE(exec(std::string("value ") + kLever + " 0").ok);  // rolls to a stand on the crossing
          ASSERT_TRUE(exec("set Crossing/Car1 SplineController.Distance 190").ok);
        },
+       // This crossing's cars are kinematic triggers on the road spline: the train gets no
+       // solid "trafficCar" contact (its own 3.5 s), so the car's 0.2 + 6.5 s fails the level.
        carHit, 6.7},
       {"trainCol wagon on the main line", [this] { placeMoving(800); },
        [this] {

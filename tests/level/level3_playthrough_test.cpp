@@ -56,7 +56,7 @@ TEST_F(Level3Playthrough, TrainStandingOnTheCrossingIsHit) {
   ASSERT_TRUE(until([&] { return active("Canvas/MissionFailed"); }, 60)) << "no road car struck the train";
   EXPECT_NEAR(loco().Distance, kCrossing, 3) << "struck on the road";
   EXPECT_LT(loco().Speed, 2) << "braked to a crawl or standing";
-  EXPECT_FALSE(active("Train")) << "the wreck copy stands in for the train";
+  EXPECT_FALSE(active("Train/Outside")) << "the car hides the locomotive's shell";
   EXPECT_FALSE(active("Canvas/MissionComplete"));
 }
 

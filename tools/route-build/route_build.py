@@ -522,7 +522,9 @@ def crossing(path, c, name):
 
     wiring = {"pauseBtn": "Canvas/PauseBtn", "Metal_effectTemplate": "Obstacles/TrainColObstacle/Templates/MetalEffect",
               "MetalEffectPos": "Train/MetalEffectPos", "DupPlayerTrain": "Obstacles/TrainColObstacle/Wreck",
-              "TrainManager": "Train"}
+              # The shell, not "Train": hiding the object that holds the train's collision
+              # script would cancel its 3.5 s failure and leave only the car's 6.7 s one.
+              "TrainManager": "Train/Outside"}
     overrides = [{"path": car, "component": "TrafficCarCollision", "fields": dict(wiring)} for car in TRAFFIC_CARS]
     children = [
         {"name": "Embankment", "children": [
