@@ -3,7 +3,8 @@
 // timed frame by frame; scene_draws counts shadow-map draws too. Run it
 // under Xvfb (xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_desktop_bench)
 // or with SDL_VIDEODRIVER=offscreen. RH_BENCH_ASSETS names another assets
-// folder.
+// folder, RH_BENCH_SCENE another scene of its build list (a career level:
+// its start station with the intro running).
 #include <benchmark/benchmark.h>
 
 #ifdef RH_HAVE_DESKTOP
@@ -31,7 +32,7 @@ DesktopBackend* openBackend(std::string& error) {
   return backend.get();
 }
 
-void BM_TrackDemoFrame(benchmark::State& state) {
+void BM_SceneFrame(benchmark::State& state) {
   std::string error;
   DesktopBackend* backend = openBackend(error);
   if (!backend) {
@@ -41,7 +42,8 @@ void BM_TrackDemoFrame(benchmark::State& state) {
   AppRunOptions options;
   if (const char* assets = std::getenv("RH_BENCH_ASSETS")) options.assetsDir = assets;
   options.dataDir = std::filesystem::temp_directory_path() / "rh-desktop-bench";
-  options.scene = "TrackDemo";
+  const char* scene = std::getenv("RH_BENCH_SCENE");
+  options.scene = scene && *scene ? scene : "TrackDemo";
   options.parts = {desktopRunPart(*backend)};
   AppRun run(options);
   if (!run.startError().empty()) {
@@ -68,7 +70,7 @@ void BM_TrackDemoFrame(benchmark::State& state) {
   state.counters["ui_draws"] = double(backend->uiDrawCalls() - ui0) / frames;
   state.counters["samples"] = backend->samples();  // of the multisampled scene; 0 = drawn without
 }
-BENCHMARK(BM_TrackDemoFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_SceneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 #endif

@@ -1,5 +1,10 @@
 #include "backends/desktop/gpu_meshes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
 #include "platform/core/engine.h"
 #include "platform/render/mesh_library.h"
 
@@ -12,6 +17,49 @@ struct Vertex {
   Vec3 normal;
   Vec2 uv;
 };
+
+// The triangles of `mesh` grouped by the ground cell their centre falls in
+// (cells in first-seen order, triangles in their order within a cell), and
+// the parts that list the groups.
+std::vector<uint32_t> splitByCells(const MeshData& mesh, std::vector<GpuMeshPart>& parts) {
+  struct Cell {
+    int64_t key;
+    std::vector<uint32_t> indices;
+    Bounds bounds;
+  };
+  std::vector<Cell> cells;
+  std::unordered_map<int64_t, size_t> byKey;
+  size_t last = 0;
+  const size_t whole = mesh.indices.size() - mesh.indices.size() % 3;
+  for (size_t t = 0; t < whole; t += 3) {
+    const Vec3& a = mesh.positions[mesh.indices[t]];
+    const Vec3& b = mesh.positions[mesh.indices[t + 1]];
+    const Vec3& c = mesh.positions[mesh.indices[t + 2]];
+    const Vec3 centre = (a + b + c) / 3.0f;
+    const auto x = int64_t(std::floor(centre.x / GpuMesh::kPartCell));
+    const auto z = int64_t(std::floor(centre.z / GpuMesh::kPartCell));
+    const int64_t key = (x << 32) ^ (z & 0xffffffff);
+    // Neighbouring triangles mostly share a cell: try the last one first.
+    if (cells.empty() || cells[last].key != key) {
+      auto [it, added] = byKey.try_emplace(key, cells.size());
+      if (added) cells.push_back({key, {}, {}});
+      last = it->second;
+    }
+    Cell& cell = cells[last];
+    for (size_t k = 0; k < 3; ++k) {
+      cell.indices.push_back(mesh.indices[t + k]);
+      cell.bounds.add(mesh.positions[mesh.indices[t + k]]);
+    }
+  }
+  std::vector<uint32_t> out;
+  out.reserve(whole);
+  parts.clear();
+  for (const Cell& cell : cells) {
+    parts.push_back({GLsizei(out.size()), GLsizei(cell.indices.size()), cell.bounds});
+    out.insert(out.end(), cell.indices.begin(), cell.indices.end());
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -26,8 +74,19 @@ void GpuMeshes::upload(const MeshData& mesh, GpuMesh& out) {
   glBindVertexArray(out.arrays.vao);
   glBindBuffer(GL_ARRAY_BUFFER, out.arrays.vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+  Bounds bounds = mesh.bounds;
+  if (bounds.empty) {
+    for (const Vec3& p : mesh.positions) bounds.add(p);
+  }
+  out.parts.clear();
+  const Vec3 extent = bounds.size();
+  const bool split = !bounds.empty && std::max(extent.x, extent.z) >= GpuMesh::kSplitFrom;
+  std::vector<uint32_t> grouped;
+  if (split) grouped = splitByCells(mesh, out.parts);
+  if (out.parts.size() < 2) out.parts.clear();
+  const std::vector<uint32_t>& indices = out.parts.empty() ? mesh.indices : grouped;
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.arrays.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -36,11 +95,8 @@ void GpuMeshes::upload(const MeshData& mesh, GpuMesh& out) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glBindVertexArray(0);
-  out.indexCount = GLsizei(mesh.indices.size());
-  out.bounds = mesh.bounds;
-  if (out.bounds.empty) {
-    for (const Vec3& p : mesh.positions) out.bounds.add(p);
-  }
+  out.indexCount = GLsizei(indices.size());
+  out.bounds = bounds;
 }
 
 const GpuMesh* GpuMeshes::get(Engine& engine, std::string_view id) {
@@ -62,6 +118,21 @@ const GpuMesh* GpuMeshes::get(Engine& engine, std::string_view id) {
   upload(*data, e.mesh);
   ++uploads_;
   return &e.mesh;
+}
+
+const GpuMesh* GpuMeshes::coarse(Engine& engine, std::string_view id) {
+  const MeshData* fine = builtinMesh(id);
+  const MeshData* coarse = builtinCoarseMesh(id);
+  if (!fine || !coarse) return nullptr;
+  MeshLibrary* library = engine.service<MeshLibrary>();
+  if (!library || library->get(id) != fine) return nullptr;
+  auto it = coarse_.find(id);
+  if (it == coarse_.end()) {
+    it = coarse_.emplace(std::string(id), GpuMesh{}).first;
+    upload(*coarse, it->second);
+    ++uploads_;
+  }
+  return &it->second;
 }
 
 }  // namespace rh

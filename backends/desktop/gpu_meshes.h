@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backends/desktop/gl_util.h"
 #include "platform/render/mesh.h"
@@ -15,19 +16,40 @@ namespace rh {
 
 class Engine;
 
+// A mesh that runs a long way (a track, a platform sweep) is uploaded with its
+// triangles grouped by ground cells, each a part with its own bounds, so the
+// renderer culls it piece by piece instead of drawing all of it whenever any
+// of it shows.
+struct GpuMeshPart {
+  GLsizei first = 0;  // index of its first triangle corner
+  GLsizei count = 0;  // triangle corners
+  Bounds bounds;
+};
+
 struct GpuMesh {
   gl::VertexArray arrays;
   GLsizei indexCount = 0;
   Bounds bounds;
+  std::vector<GpuMeshPart> parts;  // empty: drawn whole
+
+  // Ground cells of a split mesh (m), and how long a mesh must be to be split.
+  static constexpr float kPartCell = 40;
+  static constexpr float kSplitFrom = 2 * kPartCell;
 };
 
 class GpuMeshes {
  public:
   // nullptr for an unknown, broken or not yet built mesh, or without a library.
   const GpuMesh* get(Engine& engine, std::string_view id);
+  // The coarse version of a built-in round primitive (see builtinCoarseMesh)
+  // for drawing it small; nullptr when `id` has none or an asset replaces it.
+  const GpuMesh* coarse(Engine& engine, std::string_view id);
   // Uploads mesh data made by the backend itself (sprite quads, particles).
   static void upload(const MeshData& mesh, GpuMesh& out);
-  void clear() { meshes_.clear(); }
+  void clear() {
+    meshes_.clear();
+    coarse_.clear();
+  }
   uint64_t uploads() const { return uploads_; }
 
  private:
@@ -38,6 +60,7 @@ class GpuMeshes {
     bool missing = false;
   };
   std::map<std::string, Entry, std::less<>> meshes_;
+  std::map<std::string, GpuMesh, std::less<>> coarse_;
   uint64_t uploads_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -383,12 +384,12 @@ void SceneRenderer::setFrameUniforms(const Camera& camera, const SceneLighting& 
 
 void SceneRenderer::drawShadowMap(const Camera& camera, const SceneLighting& lighting, glm::ivec2 size) {
   Bounds reach;
-  for (const Draw& d : casters_) reach.add(d.mesh->bounds.transformed(d.model));
+  for (const Draw& d : casters_) reach.add(d.bounds.transformed(d.model));
   sun_ = fitSunView(camera, lighting.sunDirection, kShadowDistance, ShadowMap::kSize, reach);
   // Only what the sun's box holds goes into the map.
   const Frustum box = Frustum::fromMatrix(sun_.viewProjection);
   std::erase_if(casters_, [&](const Draw& d) {
-    return !d.mesh->bounds.empty && !box.intersects(d.mesh->bounds.transformed(d.model));
+    return !d.bounds.empty && !box.intersects(d.bounds.transformed(d.model));
   });
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -447,7 +448,8 @@ void SceneRenderer::drawElements(const Draw& d) {
   const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0;
   if (mirrored) glFrontFace(GL_CW);
   glBindVertexArray(d.mesh->arrays.vao);
-  glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, d.count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(uintptr_t(d.first) * sizeof(uint32_t)));
   if (mirrored) glFrontFace(GL_CCW);
   ++drawCalls_;
 }
@@ -536,18 +538,41 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
   transparent_.clear();
   casters_.clear();
   const bool shadows = lighting.sunShadows;
+  // Screen pixels a unit of size covers one unit away (perspective views only).
+  const float halfFov = glm::radians(std::clamp(camera->fieldOfView, 0.1f, 179.9f)) / 2;
+  const float pixelsPerUnit = camera->orthographic ? 0.0f : float(std::max(size.y, 1)) / (2 * std::tan(halfFov));
   for (MeshRenderer* r : engine.world().findAll<MeshRenderer>()) {
     if (!r->isRunning()) continue;
     const GpuMesh* mesh = meshes_.get(engine, r->mesh.id);
     if (!mesh) continue;
     const Mat4 model = r->transform().localToWorld();
+    const Bounds reach = mesh->bounds.transformed(model);
+    const float distance = glm::length(Vec3(model[3]) - eye);
+    // The many small round primitives (tree crowns, figures, posts) are most
+    // of a landscape's triangles; seen small they are drawn with fewer.
+    if (!reach.empty && pixelsPerUnit > 0) {
+      const Vec3 extent = reach.size();
+      const float across = std::max({extent.x, extent.y, extent.z}) * pixelsPerUnit / std::max(distance, 1e-3f);
+      if (across < kCoarseBelowPixels)
+        if (const GpuMesh* coarse = meshes_.coarse(engine, r->mesh.id)) mesh = coarse;
+    }
     const Material* m = r->drawnMaterial(0);
-    const Draw d{mesh, m, model, glm::length(Vec3(model[3]) - eye), r->receiveShadows};
     const bool blended = m && (m->shader == ShaderKind::Transparent || m->shader == ShaderKind::Additive);
-    // Casters out of view still shade what is in it.
-    if (shadows && r->castShadows && !blended) casters_.push_back(d);
-    if (!mesh->bounds.empty && !frustum.intersects(mesh->bounds.transformed(model))) continue;
-    (blended ? transparent_ : opaque_).push_back(d);
+    const bool casts = shadows && r->castShadows && !blended;
+    if (mesh->parts.empty()) {
+      const Draw d{mesh, m, model, distance, r->receiveShadows, mesh->bounds, 0, mesh->indexCount};
+      // Casters out of view still shade what is in it.
+      if (casts) casters_.push_back(d);
+      if (!reach.empty && !frustum.intersects(reach)) continue;
+      (blended ? transparent_ : opaque_).push_back(d);
+      continue;
+    }
+    for (const GpuMeshPart& part : mesh->parts) {
+      const Draw d{mesh, m, model, distance, r->receiveShadows, part.bounds, part.first, part.count};
+      if (casts) casters_.push_back(d);
+      if (!frustum.intersects(part.bounds.transformed(model))) continue;
+      (blended ? transparent_ : opaque_).push_back(d);
+    }
   }
   shadowsOn_ = shadows && !casters_.empty();
   if (shadowsOn_) drawShadowMap(*camera, lighting, size);

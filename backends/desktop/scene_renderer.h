@@ -47,6 +47,8 @@ class SceneRenderer {
   // over the last part.
   static constexpr float kShadowDistance = 100;
   static constexpr float kShadowFadeStart = 0.8f;  // of kShadowDistance
+  // A round primitive less than this many pixels across is drawn coarse.
+  static constexpr float kCoarseBelowPixels = 48;
  private:
   struct Draw {
     const GpuMesh* mesh;
@@ -54,6 +56,9 @@ class SceneRenderer {
     Mat4 model;
     float distance;  // from the camera, for transparent sorting
     bool receiveShadows;
+    Bounds bounds;   // of what is drawn (the mesh or one of its parts), in the mesh's space
+    GLsizei first;   // index range drawn
+    GLsizei count;
   };
   struct ParticleVertex {
     Vec3 position;

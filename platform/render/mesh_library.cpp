@@ -83,6 +83,21 @@ const MeshData* builtinMesh(std::string_view id) {
   return it == table.end() ? nullptr : &it->second;
 }
 
+const MeshData* builtinCoarseMesh(std::string_view id) {
+  // A quarter of the triangles or fewer; seen a few dozen pixels across, the
+  // facets are below a pixel's worth of difference.
+  static const std::map<std::string, MeshData, std::less<>> table = [] {
+    std::map<std::string, MeshData, std::less<>> t;
+    t["sphere"] = makeSphere(0.5f, 10, 7);
+    t["cylinder"] = makeCylinder(0.5f, 2, 10);
+    t["capsule"] = makeCapsule(0.5f, 2, 10, 3);
+    t["cone"] = makeCone(0.5f, 1, 10);
+    return t;
+  }();
+  auto it = table.find(id);
+  return it == table.end() ? nullptr : &it->second;
+}
+
 MeshLibrary::MeshLibrary(std::filesystem::path meshesDir, Log* log)
     : folder_(std::move(meshesDir), "mesh", log,
               [](const Json& json, const std::string&, Entry& out, std::string& err) {

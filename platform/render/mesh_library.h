@@ -71,6 +71,9 @@ bool parseMeshDef(const Json& json, MeshDef& def, std::string& error);
 MeshData buildPrimitive(const MeshDef& def);
 // The built-in primitive with this id at its standard size, or nullptr.
 const MeshData* builtinMesh(std::string_view id);
+// The same round primitive (sphere, cylinder, capsule, cone) with fewer
+// segments, for drawing it small on screen; nullptr for the others.
+const MeshData* builtinCoarseMesh(std::string_view id);
 
 // A sweep request from the mesh files, waiting for the path package.
 struct SweepRequest {

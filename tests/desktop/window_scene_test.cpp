@@ -5,9 +5,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
 #include <cstdlib>
 #include <set>
 
+#include "backends/desktop/gpu_meshes.h"
 #include "backends/desktop/screenshot.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
@@ -319,7 +323,9 @@ TEST_F(DesktopScene, MeshesAndTexturesAreUploadedOncePerRevision) {
   auto run = startRun("DesktopTrack");
   for (int i = 0; i < 3; ++i) run->frame();
   const uint64_t meshes = backend().meshes().uploads(), textures = backend().textures().uploads();
-  EXPECT_EQ(meshes - before, 8u) << "plane, track, ballast, body, box, cylinder, sphere, cone: one upload each";
+  EXPECT_EQ(meshes - before, 10u)
+      << "plane, track, ballast, body, box, cylinder, sphere, cone, and two round primitives' coarse "
+         "versions for far off: one upload each";
   for (int i = 0; i < 5; ++i) run->frame();
   EXPECT_EQ(backend().meshes().uploads(), meshes);
   EXPECT_EQ(backend().textures().uploads(), textures);
@@ -327,6 +333,51 @@ TEST_F(DesktopScene, MeshesAndTexturesAreUploadedOncePerRevision) {
   ASSERT_TRUE(run->engine().service<MeshLibrary>()->addMesh("body", makeBox({3, 3.5f, 20})));
   for (int i = 0; i < 3; ++i) run->frame();
   EXPECT_EQ(backend().meshes().uploads(), meshes + 1);
+}
+
+TEST_F(DesktopScene, ALongMeshGoesUpInGroundCellPartsHoldingEveryTriangleOnce) {
+  resize(1280, 720);
+  std::vector<PathFrame> frames;
+  for (int i = 0; i <= 400; ++i) frames.push_back({{0.5f * float(i), 0, float(i)}, {0, 0, 1}, {0, 1, 0}, float(i)});
+  const Vec2 rail[] = {{-0.1f, 0}, {0.1f, 0}, {0.1f, 0.2f}, {-0.1f, 0.2f}};
+  const struct {
+    const char* what;
+    MeshData mesh;
+    bool split;
+  } cases[] = {{"400 m of rail", sweepProfile(frames, rail, true), true},
+               {"a box", makeBox({2, 2, 2}), false},
+               {"40 m of rail", sweepProfile(std::span(frames).first(41), rail, true), false}};
+  for (const auto& c : cases) {
+    GpuMesh gpu;
+    GpuMeshes::upload(c.mesh, gpu);
+    EXPECT_EQ(gpu.indexCount, GLsizei(c.mesh.indices.size())) << c.what;
+    if (!c.split) {
+      EXPECT_TRUE(gpu.parts.empty()) << c.what;
+      continue;
+    }
+    ASSERT_GE(gpu.parts.size(), 10u) << c.what;
+    // Read the regrouped indices back: the same triangles, each once, each inside its part's box.
+    std::vector<uint32_t> uploaded(size_t(gpu.indexCount));
+    glBindVertexArray(gpu.arrays.vao);
+    glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(uploaded.size() * sizeof(uint32_t)), uploaded.data());
+    glBindVertexArray(0);
+    std::multiset<std::array<uint32_t, 3>> given, got;
+    for (size_t t = 0; t + 2 < c.mesh.indices.size(); t += 3)
+      given.insert({c.mesh.indices[t], c.mesh.indices[t + 1], c.mesh.indices[t + 2]});
+    GLsizei next = 0;
+    for (const GpuMeshPart& part : gpu.parts) {
+      EXPECT_EQ(part.first, next) << c.what << ": parts follow each other";
+      next = part.first + part.count;
+      for (GLsizei k = part.first; k < part.first + part.count; k += 3) {
+        got.insert({uploaded[size_t(k)], uploaded[size_t(k) + 1], uploaded[size_t(k) + 2]});
+        for (int j = 0; j < 3; ++j)
+          EXPECT_TRUE(part.bounds.contains(c.mesh.positions[uploaded[size_t(k + j)]])) << c.what << " corner " << k + j;
+      }
+      EXPECT_LE(part.bounds.size().z, GpuMesh::kPartCell + 2) << c.what;
+    }
+    EXPECT_EQ(next, gpu.indexCount) << c.what;
+    EXPECT_TRUE(got == given) << c.what << ": every triangle once, corners in their order";
+  }
 }
 
 TEST_F(DesktopScene, TheUiScalesFromTheReferenceResolutionWhenTheWindowIsResized) {
