@@ -60,6 +60,25 @@ std::string MeshData::check() const {
 
 void MeshData::append(const MeshData& piece, const Mat4& m) {
   const auto base = uint32_t(positions.size());
+  if (m == Mat4(1)) {
+    // Gathering finished pieces (a track's rails and sleepers) moves nothing:
+    // copy them whole instead of through a matrix a vertex.
+    positions.insert(positions.end(), piece.positions.begin(), piece.positions.end());
+    for (size_t i = base; i < positions.size(); ++i) bounds.add(positions[i]);
+    for (size_t i = 0; i < piece.positions.size(); ++i) {
+      const Vec3 n = i < piece.normals.size() ? piece.normals[i] : Vec3(0, 1, 0);
+      normals.push_back(glm::length(n) > 0 ? glm::normalize(n) : n);
+    }
+    if (piece.uvs.size() >= piece.positions.size())
+      uvs.insert(uvs.end(), piece.uvs.begin(), piece.uvs.begin() + ptrdiff_t(piece.positions.size()));
+    else
+      for (size_t i = 0; i < piece.positions.size(); ++i) uvs.push_back(i < piece.uvs.size() ? piece.uvs[i] : Vec2(0, 0));
+    const size_t whole = piece.indices.size() - piece.indices.size() % 3;
+    const size_t first = indices.size();
+    indices.resize(first + whole);
+    for (size_t t = 0; t < whole; ++t) indices[first + t] = base + piece.indices[t];
+    return;
+  }
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
   for (size_t i = 0; i < piece.positions.size(); ++i) {
     positions.push_back(Vec3(m * Vec4(piece.positions[i], 1)));
@@ -334,6 +353,12 @@ MeshData repeatAlong(std::span<const PathFrame> frames, const MeshData& piece, f
   MeshData out;
   if (frames.empty() || !(spacing > 0) || !std::isfinite(offset)) return out;
   const float start = frames.front().distance + offset, end = frames.back().distance;
+  // Room for every copy at once: thousands of sleepers grew the arrays a copy at a time.
+  const size_t copies = end >= start ? std::min(kMaxCopies, size_t((end - start) / spacing) + 2) : 0;
+  out.positions.reserve(copies * piece.positions.size());
+  out.normals.reserve(copies * piece.positions.size());
+  out.uvs.reserve(copies * piece.positions.size());
+  out.indices.reserve(copies * piece.indices.size());
   for (size_t k = 0; k < kMaxCopies; ++k) {
     const float d = start + spacing * float(k);
     if (d > end + 1e-4f) break;
