@@ -37,7 +37,11 @@ LEVER_FOR_KMH = {36: 0.1, 72: 0.3, 108: 0.5, 144: 0.7}
 SPEED_FOR_KMH = {36: 4.0, 72: 8.0, 108: 12.0, 144: 16.0}
 CRUISE_KMH = 108
 SLOW_DOWN_MARGIN = 8.0  # units of line: at the zone's speed a little before its start
-JUNCTION_TRIGGER_LEAD = 75.0  # the generator's trigger distance before a switch point
+JUNCTION_TRIGGER_LEAD = 75.0
+# The window plays on in real time while the driver is between commands, so
+# there it slows and brakes earlier (the stop trigger reaches 35 units either side).
+WINDOW_SLOW_DOWN_MARGIN = 30.0
+WINDOW_BRAKE_EARLY = 12.0  # the generator's trigger distance before a switch point
 DEFAULT_BRANCH = {True: 360.0, False: 240.0}
 
 
@@ -173,8 +177,9 @@ class Route:
     """What the driver needs of a route: the limit at each distance, the lever
     schedule that meets every zone at its speed, junctions and stops."""
 
-    def __init__(self, plan):
+    def __init__(self, plan, margin=SLOW_DOWN_MARGIN):
         self.level = plan["level"]
+        self.margin = margin
         self.zones = sorted(((z["from"], z["to"], z["kmh"]) for z in plan.get("limits", [])))
         self.junctions = []
         for k, j in enumerate(plan.get("junctions", []), 1):
@@ -209,7 +214,7 @@ class Route:
             before = self.kmh_at(b - 1e-3)
             if after < before:
                 v0, v1 = SPEED_FOR_KMH[before], SPEED_FOR_KMH[after]
-                if x >= b - (v0 * v0 - v1 * v1) / 2.0 - SLOW_DOWN_MARGIN:
+                if x >= b - (v0 * v0 - v1 * v1) / 2.0 - self.margin:
                     best = min(best, after)
         return best
 
@@ -223,7 +228,7 @@ class Route:
                 for k2 in SPEED_FOR_KMH:
                     v1 = SPEED_FOR_KMH[k2]
                     if v1 < v0:
-                        cand.add(b - (v0 * v0 - v1 * v1) / 2.0 - SLOW_DOWN_MARGIN)
+                        cand.add(b - (v0 * v0 - v1 * v1) / 2.0 - self.margin)
         points, last = [], None
         for x in sorted(c for c in cand if c >= 0):
             kmh = self.lever_kmh(x + 1e-3)
@@ -388,7 +393,8 @@ class LevelDriver:
         for s in stops:
             lesson = s["kind"] == "final" and r.lessons.get("brake")
             v = SPEED_FOR_KMH[r.kmh_at(s["at"] - 1)]
-            events.append((s["at"] - (90.0 if lesson else brake_run(v)), 2, "lesson" if lesson else "brake", s))
+            early = WINDOW_BRAKE_EARLY if g.window else 0.0
+            events.append((s["at"] - (90.0 if lesson else brake_run(v) + early), 2, "lesson" if lesson else "brake", s))
         events.sort(key=lambda e: (e[0], e[1]))
 
         for x, _, kind, what in events:
@@ -800,7 +806,7 @@ def main(argv=None):
         through_menu(g, levels[0], a.verbose)
         for idx, n in enumerate(levels):
             t0 = time.monotonic()
-            route = Route(plan_for(n, a.assets))
+            route = Route(plan_for(n, a.assets), WINDOW_SLOW_DOWN_MARGIN if a.window else SLOW_DOWN_MARGIN)
             if g.scene() != "Level%d" % n:
                 raise DriveError("level %d: the scene running is %s" % (n, g.scene()))
             panel = LevelDriver(g, route, shots).drive()
@@ -812,8 +818,9 @@ def main(argv=None):
                 wait_for_ads(g)
                 nxt = levels[idx + 1]
                 g.click(panel + "/Box/NextBtn")
-                if not g.until(lambda: g.scene() in ("Level%d" % nxt, "MainMenu"), 10, 0.25):
-                    raise DriveError("level %d: its Next button led nowhere within 10 s" % n)
+                wait = 40 if a.window else 10
+                if not g.until(lambda: g.scene() in ("Level%d" % nxt, "MainMenu"), wait, 0.25):
+                    raise DriveError("level %d: its Next button led nowhere within %d s" % (n, wait))
                 if g.scene() == "MainMenu":
                     # The menu opens the next level's briefing by itself.
                     if not g.until(lambda: g.active("Canvas/InstructionPanel/Box/PlayBtn"), 12, 0.25):
