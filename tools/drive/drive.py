@@ -815,11 +815,14 @@ def main(argv=None):
             if panel != expected_panel(n):
                 raise DriveError("level %d showed %s, not %s" % (n, panel, expected_panel(n)))
             if idx + 1 < len(levels):
+                if a.window:
+                    g.step(1.5)  # the completion's interstitial comes after its load latency
                 wait_for_ads(g)
                 nxt = levels[idx + 1]
                 g.click(panel + "/Box/NextBtn")
                 wait = 40 if a.window else 10
-                if not g.until(lambda: g.scene() in ("Level%d" % nxt, "MainMenu"), wait, 0.25):
+                # An ad shown meanwhile holds the way on until it is closed (in the window by hand).
+                if not g.until(lambda: wait_for_ads(g) or g.scene() in ("Level%d" % nxt, "MainMenu"), wait, 0.25):
                     raise DriveError("level %d: its Next button led nowhere within %d s" % (n, wait))
                 if g.scene() == "MainMenu":
                     # The menu opens the next level's briefing by itself.
