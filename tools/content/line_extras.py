@@ -77,7 +77,9 @@ def helicopter():
         part("BladeA", "box", "train_black", [0, 0, 0], [0.3, 0.05, 11]),
         part("BladeB", "box", "train_black", [0, 0, 0], [11, 0.05, 0.3]),
         part("Hub", "cylinder", "station_steel", [0, -0.15, 0], [0.4, 0.2, 0.4])])
-    return obj("Helicopter", children=[
+    # HeliFollow holds the root at its hover height; the model hangs below it and is drawn larger
+    # than life so that it reads from the cab beside the car it follows, not as a speck overhead.
+    return obj("Helicopter", children=[obj("Model", pos=[0, -3.0, 0], scale=[1.6, 1.6, 1.6], children=[
         part("Cabin", "sphere", "train_yellow", [0, 1.3, 0.4], [2.4, 2.2, 3.6]),
         part("Glass", "sphere", "road_glass", [0, 1.5, 1.5], [1.8, 1.4, 1.4]),
         part("Boom", "box", "train_yellow", [0, 1.5, -3.2], [0.4, 0.4, 4.4]),
@@ -85,7 +87,7 @@ def helicopter():
         part("TailRotor", "box", "train_black", [0.25, 2.2, -5.2], [0.05, 1.8, 0.2]),
         part("SkidL", "box", "station_steel", [-0.9, 0.05, 0.3], [0.1, 0.1, 3.2]),
         part("SkidR", "box", "station_steel", [0.9, 0.05, 0.3], [0.1, 0.1, 3.2]),
-        part("Mast", "cylinder", "station_steel", [0, 2.3, 0], [0.2, 0.3, 0.2]), rotor])
+        part("Mast", "cylinder", "station_steel", [0, 2.3, 0], [0.2, 0.3, 0.2]), rotor])])
 
 
 def wagon():

@@ -8,7 +8,9 @@ import math
 import route_build as rb
 
 HERD_LEAD = 120.0        # "Deer" trigger before the herd: the deer set off as the train comes
-HERD_OFFSET = 40.0       # a herd beside the line walks across local x from about 24 to 57 units out
+HERD_OFFSET = 40.0       # a herd beside the line walks across local x from about 19 to 66 units out
+HERD_SCALE = 1.5         # deer at their true size are specks at that range from the cab's view
+HERD_REACH = 22.0 * HERD_SCALE  # the herd's courses from its centre, along and across the line
 JEEP_LANE = -16.0        # the jeep's lane, along the line from its crossing's road (before it)
 JEEP_START = -26.0       # the jeep waits this far left of the line, then is pushed across
 JEEP_STOP = 10.0         # its "Traffic" stop marker, clear of the train on the right
@@ -86,7 +88,7 @@ def check(route, path):
     r = route["reader"]
     crossings = {c["at"]: c for c in route["crossings"]}
     for a in route["animals"]:
-        lo, hi = a["at"] - 20, a["at"] + 20
+        lo, hi = a["at"] - HERD_REACH, a["at"] + HERD_REACH
         _clear(route, a["path"], lo, hi, a["side"], a["offset"] if a["side"] != "across" else 0)
         _trigger_ok(route, a["path"], a["at"] - a["lead"])
         if a["at"] - a["lead"] < rb.START_AT or a["at"] > path.length:
@@ -161,7 +163,7 @@ def blocked(route, s, lat, radius):
     """Scenery keeps off the extras."""
     for a in route["animals"]:
         centre = 0 if a["side"] == "across" else (a["offset"] if a["side"] == "right" else -a["offset"])
-        if abs(s - a["at"]) < 22 + radius and abs(lat - centre) < 22 + radius:
+        if abs(s - a["at"]) < HERD_REACH + radius and abs(lat - centre) < HERD_REACH + radius:
             return True
     for piece in route["setPieces"]:
         if piece["kind"] in ("windmill", "waterfall", "yard"):
@@ -198,7 +200,9 @@ def build(route, path, crossing_names, station_names):
         else:
             sign = 1 if a["side"] == "right" else -1
             lat, turn = sign * a["offset"], 90.0 if sign > 0 else 270.0
-        herds.append(_placed(path, a["at"], lat, name, "deer_herd", turn))
+        herd = _placed(path, a["at"], lat, name, "deer_herd", turn)
+        herd["transform"]["localScale"] = rb.vec(HERD_SCALE, HERD_SCALE, HERD_SCALE)
+        herds.append(herd)
         deer += [f"Animals/{name}/Deer{d}" for d in (1, 2, 3)]
     if herds:
         # One array for the level: the first "Deer" trigger starts every herd, so only the earliest is laid.
