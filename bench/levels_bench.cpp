@@ -1,4 +1,4 @@
-// Load time of every career level generated from a route (Level2 on, as the
+// Load time of every career level (Level1 on, as the
 // build list names them): the scene load alone, and with its first frame
 // (every behaviour's onStart). One benchmark per level, registered from
 // assets/build.json so a new level is measured without touching this file.
@@ -24,10 +24,10 @@ void levelLoad(benchmark::State& state, const std::string& name) { rh::bench::ti
 int main(int argc, char** argv) {
   std::ifstream in(std::string(RH_SOURCE_DIR) + "/assets/build.json");
   const nlohmann::json build = nlohmann::json::parse(in);
-  const std::regex generated("Level([2-9]|1[0-9])");
+  const std::regex career("Level([1-9]|1[0-9])");
   for (const auto& scene : build.at("scenes")) {
     const std::string name = scene.at("name").get<std::string>();
-    if (!std::regex_match(name, generated)) continue;
+    if (!std::regex_match(name, career)) continue;
     benchmark::RegisterBenchmark(("BM_LevelLoad/" + name).c_str(), levelLoad, name)
         ->ArgName("firstFrame")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
   }
