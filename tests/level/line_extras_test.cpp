@@ -6,6 +6,7 @@
 #include "actors/deer_run.h"
 #include "actors/follow_nav.h"
 #include "actors/jeep_push.h"
+#include "platform/path/spline.h"
 #include "tests/level/playthrough.h"
 
 namespace rh::test {
@@ -115,6 +116,32 @@ TEST_F(Level8Buggies, TheBuggiesDriveTheirRoadAndTurnAtItsFarEnd) {
   EXPECT_GT(glm::length(find(buggies[0])->transform().position() - turned), 20.f) << "and drove back";
   EXPECT_FALSE(active("Canvas/MissionFailed")) << "the buggies keep off the line";
 }
+
+// Windmills and waterfalls stand beside the line with their fronts (local +z:
+// the windmill's vanes, the waterfall's falling water and pool) turned to it;
+// turned away, the cab sees a bare cliff or a tail.
+struct FacingCase {
+  const char* scene;
+  const char* piece;
+};
+
+class SetPieceFacing : public GameTest, public ::testing::WithParamInterface<FacingCase> {};
+
+TEST_P(SetPieceFacing, FacesTheLine) {
+  start(GetParam().scene);
+  ASSERT_EQ(run().startError(), "");
+  frames(1);
+  const Transform& piece = find(GetParam().piece)->transform();
+  const Spline& line = component<Spline>("Track/Main");
+  const Vec3 toLine = line.positionAt(line.closestDistance(piece.position())) - piece.position();
+  const Vec3 across = glm::normalize(Vec3{toLine.x, 0, toLine.z});
+  EXPECT_GT(glm::dot(piece.forward(), across), 0.9f) << GetParam().piece << " faces the line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Extras, SetPieceFacing,
+                         ::testing::Values(FacingCase{"Level13", "SetPieces/Waterfall1"},
+                                           FacingCase{"Level14", "SetPieces/Windmill1"},
+                                           FacingCase{"Level14", "SetPieces/Windmill2"}));
 
 }  // namespace
 }  // namespace rh::test

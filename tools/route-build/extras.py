@@ -26,6 +26,7 @@ BUGGY_LENGTH = 700.0     # the road along the line
 BUGGY_LANES = (-2.0, 2.0)  # each buggy keeps its lane (and its markers) across the road
 BUGGY_TAGS = ("PBuggy1", "PBuggy3")  # PBuggy2 is the jeep's: the train's collision script reacts to it
 BUGGY_RESTART = 15.0     # s: the starter blinks on every 2 × this, giving halted buggies their speed again
+WINDMILL_SCALE = 1.5     # a 13-unit pump windmill is a bare pole from the cab at its range
 KINDS = ("windmill", "waterfall", "radio", "heli", "yard", "jeep", "buggies")
 AT_CROSSING = ("heli", "jeep")  # belong to a crossing: `at` names it
 
@@ -59,7 +60,7 @@ def read(doc, route, r):
         if side not in ("left", "right"):
             r.fail(f"{p}.side", "left or right")
         piece = {"kind": kind, "at": float(r.get(s, "at", p, "num")), "side": side, "path": p,
-                 "offset": float(r.get(s, "offset", p, "num", {"windmill": 45, "waterfall": 60, "yard": YARD_OFFSET,
+                 "offset": float(r.get(s, "offset", p, "num", {"windmill": 35, "waterfall": 45, "yard": YARD_OFFSET,
                                                                      "buggies": BUGGY_OFFSET}.get(kind, 0), required=False))}
         if kind == "yard":
             piece["sidings"] = int(r.get(s, "sidings", p, "num", 2, required=False))
@@ -80,7 +81,7 @@ def _span(piece):
         return piece["at"], piece["at"] + piece["wagons"] * WAGON_LENGTH + 40
     if piece["kind"] == "buggies":
         return piece["at"], piece["at"] + piece["length"]
-    reach = {"windmill": 8, "waterfall": 20, "radio": 2}.get(piece["kind"], 0)
+    reach = {"windmill": 8 * WINDMILL_SCALE, "waterfall": 20, "radio": 2}.get(piece["kind"], 0)
     return piece["at"] - reach, piece["at"] + reach
 
 
@@ -218,9 +219,12 @@ def build(route, path, crossing_names, station_names):
         n = counts[kind]
         sign = 1 if piece["side"] == "right" else -1
         if kind == "windmill":
-            pieces.append(_placed(path, piece["at"], sign * piece["offset"], f"Windmill{n}", "windmill", 90 if sign < 0 else 270))
+            # Both face the line: a quarter turn right on its left side, left on its right.
+            mill = _placed(path, piece["at"], sign * piece["offset"], f"Windmill{n}", "windmill", 90 if sign < 0 else 270)
+            mill["transform"]["localScale"] = rb.vec(WINDMILL_SCALE, WINDMILL_SCALE, WINDMILL_SCALE)
+            pieces.append(mill)
         elif kind == "waterfall":
-            pieces.append(_placed(path, piece["at"], sign * piece["offset"], f"Waterfall{n}", "waterfall", 90 if sign > 0 else 270))
+            pieces.append(_placed(path, piece["at"], sign * piece["offset"], f"Waterfall{n}", "waterfall", 90 if sign < 0 else 270))
         elif kind == "radio":
             # On the platform's far side, facing the line (the platform lies on the right).
             o = _placed(path, piece["at"] - 40, 7.5, f"Radio{n}", "radio_set", 270, up=0.75)
