@@ -75,6 +75,18 @@ def bad_input():
          lambda d: d["track"][1].update(grade=5))
     case("unknown road", "$.crossings[0].road: a road is asphalt or dirt",
          lambda d: d["crossings"][0].update(road="gravel"))
+    for name, expect, edit in (
+            ("passing track on a branch's side", "the track and its turns (360 to 640) overlap the branch of the junction at 390",
+             dict(passingTrains=[{"from": 400, "to": 600, "side": "right"}])),
+            ("passing track on a platform", "the track and its turns (880 to 1140) overlap the platform of Alice Springs",
+             dict(passingTrains=[{"from": 920, "to": 1100, "side": "right"}])),
+            ("passing track over a crossing's road", "the track and its turns (760 to 1030) overlap the crossing's road at 850",
+             dict(passingTrains=[{"from": 800, "to": 990}])),
+            ("passing track round a set piece", "the track and its turns (410 to 740) overlap the set piece $.setPieces[0]",
+             dict(setPieces=[{"kind": "windmill", "at": 600, "side": "left"}], passingTrains=[{"from": 450, "to": 700}])),
+            ("short passing track", "a passing track from 400 to 500 is under 150 units long",
+             dict(passingTrains=[{"from": 400, "to": 500}]))):
+        case(name, "$.passingTrains[0]: " + expect, lambda d, edit=edit: d.update(edit))
     failed = 0
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "scenes")

@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import spline  # noqa: E402
 import wiring  # noqa: E402
 import extras  # noqa: E402
+import passing  # noqa: E402
 import terrain  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -134,7 +135,7 @@ def read_route(file, table):
     if not isinstance(doc, dict):
         r.fail("$", "a route is an object")
     r.keys(doc, {"level", "theme", "density", "seed", "track", "stations", "junctions", "limits", "crossings",
-                 "lessons", "rivers", "animals", "setPieces"}, "$")
+                 "lessons", "rivers", "animals", "setPieces", "passingTrains"}, "$")
     level = r.get(doc, "level", "$", "num")
     if level not in table:
         r.fail("$.level", f"no career level {level} in the level table")
@@ -270,6 +271,7 @@ def read_route(file, table):
     r.keys(lessons, {"brake"}, "$.lessons")
     route["brake_lesson"] = r.get(lessons, "brake", "$.lessons", "bool", False, required=False)
     extras.read(doc, route, r)
+    passing.read(doc, route, r)
     return route
 
 
@@ -604,6 +606,7 @@ def check_layout(route, path):
         if z["from"] - BOARD_LEAD < START_AT or z["to"] > length:
             r.fail(z["path"], f"a zone lies on the line between {num(START_AT + BOARD_LEAD)} and {num(length)}")
     extras.check(route, path)
+    passing.check(route, path)
     terrain.check(route, path, r.fail, STOP_SPAN)
     return km
 
@@ -689,6 +692,9 @@ def build_scene(route):
         triggers.append(trigger(f"Traffic{k}", "trafficCar", c["at"] - traffic_lead(route, c)))
     extra_objs, extra_triggers, deer, jeep = extras.build(route, path, [o["name"] for o in crossing_objs], sname)
     triggers += extra_triggers
+    passing_lines, passing_objs, passing_meshes = passing.build(route, path)
+    lines += passing_lines
+    meshes += passing_meshes
 
     if not trainCol_named:
         # The wreck copies and the spark template live in the obstacle prefab: park one beside the buffer.
@@ -733,7 +739,7 @@ def build_scene(route):
             {"prefab": "prefabs/track_buffer_stop.json", "name": "BufferStop",
              "placeAlong": {"spline": "Track/Main", "distance": num(main_len - 4)}}]},
         {"name": "Stations", "children": station_objs},
-    ] + crossing_objs + [river(path, w, "River" if k == 1 else f"River{k}") for k, w in enumerate(route["rivers"], start=1)] + extra_objs + [
+    ] + crossing_objs + [river(path, w, "River" if k == 1 else f"River{k}") for k, w in enumerate(route["rivers"], start=1)] + extra_objs + passing_objs + [
         {"name": "Obstacles", "children": obstacles},
         train(sname[start["name"]], fin, [f"{o['name']}/{car}" for o in crossing_objs for car in TRAFFIC_CARS], deer, jeep),
         canvas(),
@@ -884,7 +890,7 @@ def environment(route, path, masts):
 
     # Keep-out stretches: platforms (right side), branches (their side), crossings' roads (both sides).
     def blocked(s, lat, radius):
-        if extras.blocked(route, s, lat, radius):
+        if extras.blocked(route, s, lat, radius) or passing.blocked(route, s, lat, radius):
             return True
         for st in route["stations"] + route.get("scenery_stations", []):
             if st["at"] + STOP_SPAN[0] - 10 < s < st["at"] + STOP_SPAN[1] and -4 < lat < 26 + radius:
