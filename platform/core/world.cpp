@@ -17,7 +17,7 @@ void eraseOne(std::vector<GameObject*>& list, GameObject* o) {
 }
 }  // namespace
 
-World::World(Engine& engine) : engine_(engine) { markOrderChanged(); }
+World::World(Engine& engine) : engine_(engine) {}
 
 World::~World() { destroyAll(); }
 
@@ -35,7 +35,7 @@ GameObject* World::create(std::string name, GameObject* parent) {
   // Under a dying parent it never runs and goes with the parent.
   o->activeInHierarchy_ = o->active_ && (!parent || (parent->activeInHierarchy_ && !parent->destroying_));
   ++objectCount_;
-  markOrderChanged();
+  orderDirty_ = true;
   static const TypeInfo* transformType = nullptr;
   if (!transformType) transformType = Registry::instance().find(std::type_index(typeid(Transform)));
   o->transform_ = static_cast<Transform*>(o->addComponent(std::make_unique<Transform>(), transformType, 0));
@@ -56,17 +56,9 @@ void World::detach(GameObject& object) {
   object.parent_ = nullptr;
 }
 
-void World::markOrderChanged() {
-  // One counter for every world, so a stamp read from a world that is gone
-  // never matches a new one.
-  static uint64_t lastStamp = 0;
-  orderDirty_ = true;
-  orderStamp_ = ++lastStamp;
-}
-
 void World::onComponentAdded(Component& c) {
   c.createdFrame_ = frame_;
-  markOrderChanged();
+  orderDirty_ = true;
   if ((c.hooks_ & kQueuedHooks) == 0) c.started_ = true;
   if (batch_ > 0) batchPending_.push_back(&c);
   else refreshLive(c);
@@ -152,7 +144,7 @@ void World::keepAcrossLoads(GameObject* object) {
   eraseOne(roots_, root);
   root->kept_ = true;
   keptRoots_.push_back(root);
-  markOrderChanged();
+  orderDirty_ = true;
 }
 
 // ---- activity ----
@@ -400,7 +392,6 @@ void World::destroyComponentNow(Component& c) {
   // for (destroyImmediate) wait until this one is complete.
   CallbackGuard guard(*this);
   c.destroying_ = true;
-  markOrderChanged();  // lists gathered before no longer hold only live components
   refreshLive(c);
   SchedulerInternal(engine_.scheduler()).onComponentDestroyed(c);
   if (c.created_ && (c.hooks_ & kHookDestroy)) c.onDestroy();
@@ -409,7 +400,7 @@ void World::destroyComponentNow(Component& c) {
   HandleTable::instance().remove(c.handle_);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) o.components_.erase(it);
-  markOrderChanged();
+  orderDirty_ = true;
 }
 
 namespace {
@@ -489,7 +480,7 @@ void World::destroyNow(GameObject& root) {
     delete o;
     --objectCount_;
   }
-  markOrderChanged();
+  orderDirty_ = true;
 }
 
 void World::rescue(GameObject& object) {
