@@ -16,8 +16,10 @@ void ParkingSpotOffset::onFrame() {
   AnimateArrowControls* arrows = getComponent<AnimateArrowControls>();
   const MeshRenderer* renderer = m_Renderer.get();
   const GameObject* indicator = FrontAxis.get();
-  if (renderer && indicator && renderer->isVisible() &&
-      glm::distance(indicator->transform().position(), transform().position()) < distance) {
+  // The distance first: the visibility test walks every camera of the world.
+  if (renderer && indicator &&
+      glm::distance(indicator->transform().position(), transform().position()) < distance &&
+      renderer->isVisible()) {
     if (arrows) arrows->setEnabled(true);
     return;
   }
