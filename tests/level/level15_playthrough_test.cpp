@@ -1,7 +1,7 @@
 // Career level 15, the hardest, generated from its route, played from load to
 // payout with the widgets: 72 km/h over the first crossing, the first busy
-// track's right branch, the stay at Thornleigh, 36 km/h round the curve after
-// it, 72 over the second crossing, the second busy track's left branch, the
+// track's right branch, the stay at Thornleigh, 72 km/h round the curve after
+// it and over the second crossing, the second busy track's left branch, the
 // right junction with its standing train let pass, and the brake for Normanhurst.
 #include "actors/ai_car_script.h"
 #include "tests/level/playthrough.h"
@@ -14,7 +14,8 @@ constexpr float kFirstCrossing = 250.f;  // on the first curve, inside the first
 constexpr float kFirstZoneEnd = 300.f;
 constexpr float kFirstRejoin = 620.f;
 constexpr float kThornleighStop = 840.f;
-constexpr float kCurveZone = 900.f;      // 36 km/h round the second curve
+constexpr float kCurveZone = 900.f;      // 72 km/h round the second curve: the second crossing's
+                                         // cars time a train that is already at 72 at their trigger
 constexpr float kCurveZoneEnd = 1040.f;
 constexpr float kSecondCrossing = 1150.f;  // inside the 72 zone after the curve
 constexpr float kThirdZoneEnd = 1250.f;
@@ -35,10 +36,9 @@ TEST_F(Level15Playthrough, BothBusyTracksAndBothStopsWithTheWidgets) {
   ASSERT_NO_FATAL_FAILURE(approachStop(kThornleighStop));
   ASSERT_NO_FATAL_FAILURE(stayAt(kThornleighStop, "Stations/Thornleigh"));
 
-  ASSERT_NO_FATAL_FAILURE(lever("0.1"));
-  ASSERT_NO_FATAL_FAILURE(holdAt(kCurveZone, 60, 4, "into the curve at 36 km/h"));
-  ASSERT_NO_FATAL_FAILURE(holdAt(kCurveZoneEnd, 60, 4, "round the curve at 36 km/h"));
   ASSERT_NO_FATAL_FAILURE(lever("0.3"));
+  ASSERT_NO_FATAL_FAILURE(holdAt(kCurveZone, 60, 8, "into the curve at 72 km/h"));
+  ASSERT_NO_FATAL_FAILURE(holdAt(kCurveZoneEnd, 60, 8, "round the curve at 72 km/h"));
   ASSERT_NO_FATAL_FAILURE(holdAt(kSecondCrossing, 30, 8, "over the road at the zone's limit"));
   EXPECT_TRUE(component<AICarScript>("Crossing2/Car1").enabled());
   ASSERT_NO_FATAL_FAILURE(reach(kThirdZoneEnd, 20));
