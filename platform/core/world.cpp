@@ -17,7 +17,7 @@ void eraseOne(std::vector<GameObject*>& list, GameObject* o) {
 }
 }  // namespace
 
-World::World(Engine& engine) : engine_(engine) {}
+World::World(Engine& engine) : engine_(engine) { markOrderChanged(); }
 
 World::~World() { destroyAll(); }
 
@@ -35,7 +35,7 @@ GameObject* World::create(std::string name, GameObject* parent) {
   // Under a dying parent it never runs and goes with the parent.
   o->activeInHierarchy_ = o->active_ && (!parent || (parent->activeInHierarchy_ && !parent->destroying_));
   ++objectCount_;
-  orderDirty_ = true;
+  markOrderChanged();
   static const TypeInfo* transformType = nullptr;
   if (!transformType) transformType = Registry::instance().find(std::type_index(typeid(Transform)));
   o->transform_ = static_cast<Transform*>(o->addComponent(std::make_unique<Transform>(), transformType, 0));
@@ -56,9 +56,17 @@ void World::detach(GameObject& object) {
   object.parent_ = nullptr;
 }
 
+void World::markOrderChanged() {
+  // One counter for every world, so a stamp read from a world that is gone
+  // never matches a new one.
+  static uint64_t lastStamp = 0;
+  orderDirty_ = true;
+  orderStamp_ = ++lastStamp;
+}
+
 void World::onComponentAdded(Component& c) {
   c.createdFrame_ = frame_;
-  orderDirty_ = true;
+  markOrderChanged();
   if ((c.hooks_ & kQueuedHooks) == 0) c.started_ = true;
   if (batch_ > 0) batchPending_.push_back(&c);
   else refreshLive(c);
@@ -144,7 +152,7 @@ void World::keepAcrossLoads(GameObject* object) {
   eraseOne(roots_, root);
   root->kept_ = true;
   keptRoots_.push_back(root);
-  orderDirty_ = true;
+  markOrderChanged();
 }
 
 // ---- activity ----
@@ -392,6 +400,7 @@ void World::destroyComponentNow(Component& c) {
   // for (destroyImmediate) wait until this one is complete.
   CallbackGuard guard(*this);
   c.destroying_ = true;
+  markOrderChanged();  // lists gathered before no longer hold only live components
   refreshLive(c);
   SchedulerInternal(engine_.scheduler()).onComponentDestroyed(c);
   if (c.created_ && (c.hooks_ & kHookDestroy)) c.onDestroy();
@@ -400,7 +409,7 @@ void World::destroyComponentNow(Component& c) {
   HandleTable::instance().remove(c.handle_);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) o.components_.erase(it);
-  orderDirty_ = true;
+  markOrderChanged();
 }
 
 namespace {
@@ -480,7 +489,7 @@ void World::destroyNow(GameObject& root) {
     delete o;
     --objectCount_;
   }
-  orderDirty_ = true;
+  markOrderChanged();
 }
 
 void World::rescue(GameObject& object) {

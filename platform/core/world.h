@@ -53,6 +53,10 @@ class World {
   // Depth-first scene order over every object (kept objects after the scene's).
   void forEachObject(const std::function<void(GameObject&)>& fn) const;
   uint64_t frame() const { return frame_; }
+  // Changes whenever objects or components are added, removed or reordered
+  // (never the same value in two worlds): a list of components gathered in
+  // scene order holds all of them, in that order, while it stays the same.
+  uint64_t orderStamp() const { return orderStamp_; }
 
   // Held by engine code while it runs game callbacks. While any guard lives
   // the world frees nothing and rebuilds no walked list: destroyImmediate
@@ -97,7 +101,8 @@ class World {
   // ---- notifications from objects and components ----
   void onActivityChanged(GameObject& object);
   void onEnabledChanged(Component& component);
-  void onHierarchyChanged() { orderDirty_ = true; }
+  void onHierarchyChanged() { markOrderChanged(); }
+  void markOrderChanged();
   void onComponentAdded(Component& component);
   // `object` left a dying hierarchy before its own onDestroy: it lives on.
   void rescue(GameObject& object);
@@ -128,6 +133,7 @@ class World {
   int batch_ = 0;
   std::vector<Component*> batchPending_;
   bool orderDirty_ = true;
+  uint64_t orderStamp_ = 0;
   std::vector<Component*> order_;
   std::vector<Component*> physicsList_;
   std::vector<Component*> frameList_;
