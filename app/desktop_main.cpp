@@ -190,6 +190,14 @@ bool extractDesktopOptions(std::vector<std::string>& args, DesktopCommandLine& o
         return false;
       }
       d.frames = n;
+    } else if (name == "--msaa") {
+      if (!value(v)) return false;
+      int64_t n = 0;
+      if (!parseInt(v, 0, 64, n)) {
+        error = "--msaa needs a whole number of samples a pixel from 0 to 64, got '" + v + "'";
+        return false;
+      }
+      d.samples = int(n);
     } else if (name == "--size") {
       if (!value(v)) return false;
       const size_t x = v.find('x');
@@ -219,6 +227,7 @@ std::string desktopUsageText() {
          "  --screenshot FILE   after the frames (default 1), write the window as PNG and end\n"
          "  --stats             print frame-time figures at the end\n"
          "  --silent            open no sound device\n"
+         "  --msaa N            N samples a pixel (0 = off; default 4, none on a software renderer)\n"
          "Controls: docs/controls.md\n";
 }
 
@@ -245,6 +254,7 @@ int runDesktop(CommandLine& line, const DesktopCommandLine& desktop) {
   options.window.height = desktop.height;
   options.window.fullscreen = desktop.fullscreen;
   options.audio = !desktop.silent;
+  options.samples = desktop.samples;
   try {
     options.dataFolder = resolveDataFolder(line.run.dataDir);
   } catch (const std::exception& e) {

@@ -23,6 +23,7 @@ struct DesktopCommandLine {
   std::optional<int64_t> frames;                    // frames of fixed 1/fps time, then the run ends
   bool stats = false;                               // print frame-time figures at the end
   bool silent = false;                              // open no sound device
+  int samples = -1;                                 // --msaa: samples a pixel (-1: by the GL renderer, 0 = off)
   std::string firstGiven;                           // the first of these options given ("" = none)
 };
 

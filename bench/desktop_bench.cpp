@@ -26,6 +26,8 @@ DesktopBackend* openBackend(std::string& error) {
   if (!backend && openError.empty()) {
     DesktopOptions options;
     options.audio = false;
+    // RH_BENCH_MSAA=4 times the multisampled frame where the renderer's default is none.
+    if (const char* msaa = std::getenv("RH_BENCH_MSAA")) options.samples = std::atoi(msaa);
     backend = DesktopBackend::open(options, openError);
   }
   error = openError;

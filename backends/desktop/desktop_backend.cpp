@@ -34,7 +34,8 @@ std::unique_ptr<DesktopBackend> DesktopBackend::open(const DesktopOptions& optio
   // Text input is on only while a UI input field has focus.
   SDL_StopTextInput();
   if (!b->quads_.init(error)) return nullptr;
-  b->frame_.request(options.samples);
+  b->frame_.request(options.samples == FrameTarget::kAutoSamples ? FrameTarget::autoSamples(b->window_->glRenderer())
+                                                                  : options.samples);
   b->text_ = std::make_unique<TextRenderer>(*b->fonts_);
   b->scene_ = std::make_unique<SceneRenderer>(b->meshes_, b->textures_);
   if (!b->scene_->init(error)) return nullptr;

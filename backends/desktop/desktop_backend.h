@@ -33,7 +33,9 @@ struct DesktopOptions {
   bool audio = true;                     // false: never open a sound device
   std::filesystem::path dataFolder;      // the device's data folder
   std::string linkOpener = "xdg-open";   // program that opens links
-  int samples = FrameTarget::kDefaultSamples;  // multisampling of the scene; below 2 = off
+  // Multisampling of the scene: kAutoSamples picks by the GL renderer
+  // (FrameTarget::autoSamples); 0 or 1 = off; more = that many, at most the driver's.
+  int samples = FrameTarget::kAutoSamples;
 };
 
 // Whole-frame times as the window's main loop measured them (for --stats).

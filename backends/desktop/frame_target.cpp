@@ -1,8 +1,17 @@
 #include "backends/desktop/frame_target.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace rh {
+
+bool isSoftwareRenderer(std::string_view glRenderer) {
+  std::string lower(glRenderer);
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (lower.find(name) != std::string::npos) return true;
+  return false;
+}
 
 FrameTarget::~FrameTarget() { freeBuffers(); }
 

@@ -5,14 +5,23 @@
 // it). Where the driver offers no multisampling, or the target cannot be
 // made, it stays off and the scene is drawn straight into the back buffer.
 #include <string>
+#include <string_view>
 
 #include "backends/desktop/gl_util.h"
 
 namespace rh {
 
+// True when `glRenderer` (GL_RENDERER) names one of Mesa's software
+// rasterisers, where every sample is shaded and resolved on the CPU.
+bool isSoftwareRenderer(std::string_view glRenderer);
+
 class FrameTarget {
  public:
   static constexpr int kDefaultSamples = 4;
+  // Asked for by default: kDefaultSamples on a GPU, none on a software
+  // renderer (there it costs more than the whole rest of the frame's fill).
+  static constexpr int kAutoSamples = -1;
+  static int autoSamples(std::string_view glRenderer) { return isSoftwareRenderer(glRenderer) ? 0 : kDefaultSamples; }
 
   FrameTarget() = default;
   ~FrameTarget();

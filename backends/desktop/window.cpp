@@ -86,7 +86,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     const GLubyte* s = glGetString(name);
     return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
   };
-  w->glDescription_ = str(GL_VERSION) + " / " + str(GL_RENDERER);
+  w->glRenderer_ = str(GL_RENDERER);
+  w->glDescription_ = str(GL_VERSION) + " / " + w->glRenderer_;
   return w;
 }
 

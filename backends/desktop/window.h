@@ -55,6 +55,8 @@ class Window {
   void swap();
   // "4.5 (Core Profile) Mesa ... / llvmpipe ..." for logs and reports.
   const std::string& glDescription() const { return glDescription_; }
+  // GL_RENDERER alone ("llvmpipe (LLVM 15.0.6, 256 bits)").
+  const std::string& glRenderer() const { return glRenderer_; }
 
  private:
   Window() = default;
@@ -65,6 +67,7 @@ class Window {
   bool waitAfterSwap_ = false;
   bool askGlx_ = false;  // X11 with a GLX context: its drawable knows its size
   std::string glDescription_;
+  std::string glRenderer_;
 };
 
 }  // namespace rh
