@@ -235,7 +235,20 @@ bool Transform::setRotation(const Quat& q) {
 
 bool Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
   if (!checkFinite(isFinite(q) && glm::length(q) > 1e-12f, "rotation")) return false;
-  return setPosition(p) && setRotation(q);
+  Transform* par = parent();
+  if (!par) return setPosition(p) && setRotation(q);
+  // Moved bodies and cars set both every step: invert the parent's pose once
+  // (what setPosition then setRotation would do, the parent being the same).
+  if (!checkFinite(isFinite(p), "position")) return false;
+  Mat4 inv;
+  if (!parentInverse(inv, "position")) return false;
+  const Vec3 local(inv * Vec4(p, 1.0f));
+  if (!checkFinite(isFinite(local), "position")) return false;
+  localPosition_ = local;
+  touch();
+  localRotation_ = glm::normalize(glm::inverse(par->rotation()) * q);
+  touch();
+  return true;
 }
 
 bool Transform::rotate(const Vec3& eulerDegrees) {

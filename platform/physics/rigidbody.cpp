@@ -1,5 +1,8 @@
 #include "platform/physics/rigidbody.h"
 
+#include <type_traits>
+#include <typeinfo>
+
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -15,10 +18,17 @@ void RigidbodyConstraints::bind(RecordBinder<RigidbodyConstraints>& b) {
       .field("freezeRotationZ", &RigidbodyConstraints::freezeRotationZ);
 }
 
+static_assert(std::is_final_v<Rigidbody>, "findRigidbody matches the exact dynamic type");
+
 Rigidbody* findRigidbody(const GameObject& object) {
+  // Asked for every side of every contact and trigger event each step: Rigidbody
+  // is final, so comparing the dynamic type is the cast without its search.
   for (const GameObject* o = &object; o; o = o->parent())
     for (const auto& c : o->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isRunning()) return rb;
+      if (Component* p = c.get(); typeid(*p) == typeid(Rigidbody)) {
+        auto* rb = static_cast<Rigidbody*>(p);
+        if (rb->isRunning()) return rb;
+      }
   return nullptr;
 }
 
