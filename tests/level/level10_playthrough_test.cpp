@@ -4,7 +4,6 @@
 // right branch taken, the left junction let pass at 72 and the brake for
 // Mount Kuring-gai. Level 10 ends the first part of the career: its result is
 // the mode-complete panel.
-#include "actors/ai_car_script.h"
 #include "tests/level/playthrough.h"
 
 namespace rh::test {
@@ -28,11 +27,7 @@ TEST_F(Level10Playthrough, ClimbsAtTheBandSpeedAndStopsAtBothStations) {
   ASSERT_NO_FATAL_FAILURE(startLevel("Level10", 10));
   auto height = [&] { return find("Train")->transform().position().y; };
   const float foot = height();
-  ASSERT_NO_FATAL_FAILURE(lever("0.3"));
-  ASSERT_NO_FATAL_FAILURE(holdAt(kCrossing, 90, 8, "over the road at the zone's limit"));
-  EXPECT_TRUE(component<AICarScript>("Crossing/Car1").enabled());
-  ASSERT_NO_FATAL_FAILURE(reach(kZoneEnd, 20));
-  ASSERT_NO_FATAL_FAILURE(lever("0.5"));
+  ASSERT_NO_FATAL_FAILURE(crossAt72(kCrossing, "Crossing", kZoneEnd, 90));
 
   ASSERT_NO_FATAL_FAILURE(holdAt(kOnClimb, 30, 12, "up the climb at 108 km/h"));
   const float onClimb = height();

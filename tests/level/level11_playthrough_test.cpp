@@ -2,7 +2,6 @@
 // the widgets: the lever to each zone's limit (72 km/h over both crossings),
 // the slider in both busy right junctions' windows after their warnings, the
 // stay at Merrylands, the left junction let pass, and the brake for Harris Park.
-#include "actors/ai_car_script.h"
 #include "tests/level/playthrough.h"
 
 namespace rh::test {
@@ -23,21 +22,13 @@ using Level11Playthrough = CareerPlaythrough<11, 4700>;
 
 TEST_F(Level11Playthrough, BothBusyTracksAndBothStopsWithTheWidgets) {
   ASSERT_NO_FATAL_FAILURE(startLevel("Level11", 11));
-  ASSERT_NO_FATAL_FAILURE(lever("0.3"));
-  ASSERT_NO_FATAL_FAILURE(holdAt(kFirstCrossing, 90, 8, "over the road at the zone's limit"));
-  EXPECT_TRUE(component<AICarScript>("Crossing/Car1").enabled());
-  ASSERT_NO_FATAL_FAILURE(reach(kFirstZoneEnd, 20));
-  ASSERT_NO_FATAL_FAILURE(lever("0.5"));
+  ASSERT_NO_FATAL_FAILURE(crossAt72(kFirstCrossing, "Crossing", kFirstZoneEnd, 90));
 
   ASSERT_NO_FATAL_FAILURE(takeBusy(true, "Track/Branch1", kFirstRejoin, 1));
   ASSERT_NO_FATAL_FAILURE(approachStop(kMerrylandsStop));
   ASSERT_NO_FATAL_FAILURE(stayAt(kMerrylandsStop, "Stations/Merrylands"));
 
-  ASSERT_NO_FATAL_FAILURE(lever("0.3"));
-  ASSERT_NO_FATAL_FAILURE(holdAt(kSecondCrossing, 60, 8, "over the road at the zone's limit"));
-  EXPECT_TRUE(component<AICarScript>("Crossing2/Car1").enabled());
-  ASSERT_NO_FATAL_FAILURE(reach(kSecondZoneEnd, 20));
-  ASSERT_NO_FATAL_FAILURE(lever("0.5"));
+  ASSERT_NO_FATAL_FAILURE(crossAt72(kSecondCrossing, "Crossing2", kSecondZoneEnd, 60));
   ASSERT_TRUE(until([&] { return train().TrackChangeLefttBool; }, 20)) << "at " << loco().Distance;
   ASSERT_NO_FATAL_FAILURE(passJunction(kStraySwitch, 10));
   EXPECT_FALSE(active("Canvas/Messages/TrackBusyUI")) << "the first warning is over";

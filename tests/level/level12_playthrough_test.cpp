@@ -25,11 +25,7 @@ using Level12Playthrough = CareerPlaythrough<12, 5000>;
 
 TEST_F(Level12Playthrough, DrivenWithTheWidgetsFromLoadToPayout) {
   ASSERT_NO_FATAL_FAILURE(startLevel("Level12", 12));
-  ASSERT_NO_FATAL_FAILURE(lever("0.3"));
-  ASSERT_NO_FATAL_FAILURE(holdAt(kFirstCrossing, 90, 8, "over the road at the zone's limit"));
-  EXPECT_TRUE(component<AICarScript>("Crossing/Car1").enabled());
-  ASSERT_NO_FATAL_FAILURE(reach(kFirstZoneEnd, 30));
-  ASSERT_NO_FATAL_FAILURE(lever("0.5"));
+  ASSERT_NO_FATAL_FAILURE(crossAt72(kFirstCrossing, "Crossing", kFirstZoneEnd, 90));
 
   ASSERT_TRUE(until([&] { return train().TrackChangeLefttBool; }, 20)) << "at " << loco().Distance;
   ASSERT_NO_FATAL_FAILURE(switchTo("0.1", "Track/Branch1", "the train takes the left branch"));

@@ -27,11 +27,7 @@ using Level15Playthrough = CareerPlaythrough<15, 5900>;
 
 TEST_F(Level15Playthrough, BothBusyTracksAndBothStopsWithTheWidgets) {
   ASSERT_NO_FATAL_FAILURE(startLevel("Level15", 15));
-  ASSERT_NO_FATAL_FAILURE(lever("0.3"));
-  ASSERT_NO_FATAL_FAILURE(holdAt(kFirstCrossing, 90, 8, "over the road at the zone's limit"));
-  EXPECT_TRUE(component<AICarScript>("Crossing/Car1").enabled());
-  ASSERT_NO_FATAL_FAILURE(reach(kFirstZoneEnd, 20));
-  ASSERT_NO_FATAL_FAILURE(lever("0.5"));
+  ASSERT_NO_FATAL_FAILURE(crossAt72(kFirstCrossing, "Crossing", kFirstZoneEnd, 90));
   ASSERT_NO_FATAL_FAILURE(takeBusy(true, "Track/Branch1", kFirstRejoin, 1));
   ASSERT_NO_FATAL_FAILURE(approachStop(kThornleighStop));
   ASSERT_NO_FATAL_FAILURE(stayAt(kThornleighStop, "Stations/Thornleigh"));

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "actors/ai_car_script.h"
 #include "driving/train_collision_script.h"
 #include "level/game_master.h"
 #include "menu/menu_statics.h"
@@ -97,6 +98,16 @@ class PlaythroughTest : public GameTest {
   void passJunction(float switchAt, double limit) {
     ASSERT_TRUE(until([&] { return loco().Distance > switchAt + 20; }, limit));
     EXPECT_TRUE(onLine("Track/Main")) << "the way not taken";
+  }
+
+  // Over `crossing` at the 72 km/h zone's limit with the traffic of `crossingPath`
+  // running, then back to 108 km/h at the zone's end.
+  void crossAt72(float crossing, const std::string& crossingPath, float zoneEnd, double limit) {
+    ASSERT_NO_FATAL_FAILURE(lever("0.3"));
+    ASSERT_NO_FATAL_FAILURE(holdAt(crossing, limit, 8, "over the road at the zone's limit"));
+    EXPECT_TRUE(component<AICarScript>(crossingPath + "/Car1").enabled()) << "the crossing's traffic was started";
+    ASSERT_NO_FATAL_FAILURE(reach(zoneEnd, 30));
+    ASSERT_NO_FATAL_FAILURE(lever("0.5"));
   }
 
   // At 108 km/h up to the braking point of `stopPoint`, no road car having hit the train.
