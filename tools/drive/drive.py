@@ -29,6 +29,8 @@ LESSON_BUTTONS = [(DRIVE_PANEL + "/point_image_brake", BRAKE),
                   (DRIVE_PANEL + "/point_image_right", DRIVE_PANEL + "/TrackChangePanel/RightBtn")]
 RESULT_PANELS = ["Canvas/MissionComplete", "Canvas/modeComplete"]
 FAILED_PANEL = "Canvas/MissionFailed"
+HINT_PANEL = "Canvas/TutorialPanel"
+HINT_BUTTON = HINT_PANEL + "/GotItBtn"
 GRID = "Canvas/ChallangeModeLevelsPanel/Grid"
 
 # Lever value in the middle of each speed band, and the band's speed in units/s
@@ -380,6 +382,7 @@ class LevelDriver:
             self.fail("the skip button of the intro")
         if not g.active(DRIVE_PANEL):
             self.fail("the driving controls after the skip button")
+        self.dismiss_hint()
         self.screenshot("start")
         stops = r.stops
         final = stops[-1]["at"]
@@ -418,6 +421,18 @@ class LevelDriver:
             self.g.frames(1)
             return True
         return False
+
+    def dismiss_hint(self):
+        """The how-to-drive panel comes up with the controls until it is
+        dismissed once: a player reads it and presses GOT IT."""
+        if not self.g.active(HINT_BUTTON):
+            return
+        if self.g.verbose:
+            print("  hint: GotItBtn", file=sys.stderr)
+        self.g.click(HINT_BUTTON)
+        self.g.frames(1)
+        if self.g.active(HINT_PANEL):
+            self.fail("the how-to-drive panel gone after GOT IT")
 
     def junction(self, j):
         g = self.g
