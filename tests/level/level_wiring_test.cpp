@@ -20,6 +20,7 @@
 #include "menu/briefings.h"
 #include "platform/tween/tween.h"
 #include "services/rewarded_offers.h"
+#include "tests/level/career_levels.h"
 #include "tests/support/game_fixture.h"
 #include "tutorial/arrow_effects.h"
 #include "tutorial/disable_after_delay.h"
@@ -27,22 +28,6 @@
 
 namespace rh::test {
 namespace {
-
-struct CareerLevel {
-  int level;
-  std::string scene;
-};
-
-std::vector<CareerLevel> careerLevels() {
-  std::vector<CareerLevel> out;
-  std::ifstream in(std::string(RH_SOURCE_DIR) + "/assets/build.json");
-  const nlohmann::json build = nlohmann::json::parse(in);
-  for (const auto& s : build["scenes"]) {
-    const int index = s["index"].get<int>();
-    if (index >= 2 && index <= 16) out.push_back({index - 1, s["name"].get<std::string>()});
-  }
-  return out;
-}
 
 class LevelWiringTest : public GameTest {
  protected:

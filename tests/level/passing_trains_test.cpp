@@ -11,27 +11,11 @@
 #include "platform/audio/audio_source.h"
 #include "platform/path/spline.h"
 #include "platform/physics/collider.h"
+#include "tests/level/career_levels.h"
 #include "tests/level/playthrough.h"
 
 namespace rh::test {
 namespace {
-
-struct CareerLevel {
-  int level;
-  std::string scene;
-};
-void PrintTo(const CareerLevel& l, std::ostream* os) { *os << l.scene; }
-
-std::vector<CareerLevel> careerLevels() {
-  std::vector<CareerLevel> out;
-  std::ifstream in(std::string(RH_SOURCE_DIR) + "/assets/build.json");
-  const nlohmann::json build = nlohmann::json::parse(in);
-  for (const auto& s : build["scenes"]) {
-    const int index = s["index"].get<int>();
-    if (index >= 3 && index <= 16) out.push_back({index - 1, s["name"].get<std::string>()});
-  }
-  return out;
-}
 
 constexpr float kClearance = 4.f;  // units between a passing track and any line the player's train may take
 
@@ -116,7 +100,7 @@ TEST_P(PassingTrains, RunRoundTheirOwnTrackClearOfThePlayersLines) {
   EXPECT_GT(loco().Speed, 0.f) << "the player's train drives on";
 }
 
-INSTANTIATE_TEST_SUITE_P(CareerLevels, PassingTrains, ::testing::ValuesIn(careerLevels()),
+INSTANTIATE_TEST_SUITE_P(CareerLevels, PassingTrains, ::testing::ValuesIn(careerLevels(2)),
                          [](const auto& info) { return info.param.scene; });
 
 }  // namespace
