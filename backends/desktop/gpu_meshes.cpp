@@ -116,16 +116,20 @@ const GpuMesh* GpuMeshes::get(Engine& engine, std::string_view id) {
   if (e.missing) return nullptr;
   e.source = data;
   upload(*data, e.mesh);
-  ++uploads_;
+  e.mesh.upload = ++uploads_;
   return &e.mesh;
 }
 
-const GpuMesh* GpuMeshes::coarse(Engine& engine, std::string_view id) {
+bool GpuMeshes::hasCoarse(Engine& engine, std::string_view id) {
   const MeshData* fine = builtinMesh(id);
-  const MeshData* coarse = builtinCoarseMesh(id);
-  if (!fine || !coarse) return nullptr;
+  if (!fine || !builtinCoarseMesh(id)) return false;
   MeshLibrary* library = engine.service<MeshLibrary>();
-  if (!library || library->get(id) != fine) return nullptr;
+  return library && library->get(id) == fine;
+}
+
+const GpuMesh* GpuMeshes::coarse(Engine& engine, std::string_view id) {
+  if (!hasCoarse(engine, id)) return nullptr;
+  const MeshData* coarse = builtinCoarseMesh(id);
   auto it = coarse_.find(id);
   if (it == coarse_.end()) {
     it = coarse_.emplace(std::string(id), GpuMesh{}).first;
