@@ -92,7 +92,6 @@ class DesktopBackend final : public EngineSystem {
   QuadBatch& quads() { return quads_; }
   GpuTextures& textures() { return textures_; }
   GpuMeshes& meshes() { return meshes_; }
-  const SceneRenderer* sceneRenderer() const { return scene_.get(); }
   InputMapper& inputMapper() { return mapper_; }
   FrameStats& stats() { return stats_; }
   // Draw calls made so far: scene meshes, sprites and particles; UI and overlays.

@@ -116,20 +116,16 @@ const GpuMesh* GpuMeshes::get(Engine& engine, std::string_view id) {
   if (e.missing) return nullptr;
   e.source = data;
   upload(*data, e.mesh);
-  e.mesh.upload = ++uploads_;
+  ++uploads_;
   return &e.mesh;
 }
 
-bool GpuMeshes::hasCoarse(Engine& engine, std::string_view id) {
-  const MeshData* fine = builtinMesh(id);
-  if (!fine || !builtinCoarseMesh(id)) return false;
-  MeshLibrary* library = engine.service<MeshLibrary>();
-  return library && library->get(id) == fine;
-}
-
 const GpuMesh* GpuMeshes::coarse(Engine& engine, std::string_view id) {
-  if (!hasCoarse(engine, id)) return nullptr;
+  const MeshData* fine = builtinMesh(id);
   const MeshData* coarse = builtinCoarseMesh(id);
+  if (!fine || !coarse) return nullptr;
+  MeshLibrary* library = engine.service<MeshLibrary>();
+  if (!library || library->get(id) != fine) return nullptr;
   auto it = coarse_.find(id);
   if (it == coarse_.end()) {
     it = coarse_.emplace(std::string(id), GpuMesh{}).first;

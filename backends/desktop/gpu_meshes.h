@@ -31,7 +31,6 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   Bounds bounds;
   std::vector<GpuMeshPart> parts;  // empty: drawn whole
-  uint64_t upload = 0;  // which upload of the run's meshes filled it (0: none counted); tells a refill apart
 
   // Ground cells of a split mesh (m), and how long a mesh must be to be split.
   static constexpr float kPartCell = 40;
@@ -45,8 +44,6 @@ class GpuMeshes {
   // The coarse version of a built-in round primitive (see builtinCoarseMesh)
   // for drawing it small; nullptr when `id` has none or an asset replaces it.
   const GpuMesh* coarse(Engine& engine, std::string_view id);
-  // Whether coarse() has a version for `id`, without uploading it.
-  static bool hasCoarse(Engine& engine, std::string_view id);
   // Uploads mesh data made by the backend itself (sprite quads, particles).
   static void upload(const MeshData& mesh, GpuMesh& out);
   void clear() {

@@ -541,19 +541,16 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
   // Screen pixels a unit of size covers one unit away (perspective views only).
   const float halfFov = glm::radians(std::clamp(camera->fieldOfView, 0.1f, 179.9f)) / 2;
   const float pixelsPerUnit = camera->orthographic ? 0.0f : float(std::max(size.y, 1)) / (2 * std::tan(halfFov));
-  batches_.beginFrame();
   for (MeshRenderer* r : engine.world().findAll<MeshRenderer>()) {
     if (!r->isRunning()) continue;
     const GpuMesh* mesh = meshes_.get(engine, r->mesh.id);
     if (!mesh) continue;
-    if (batches_.claims(*r, mesh)) continue;
     const Mat4 model = r->transform().localToWorld();
     const Bounds reach = mesh->bounds.transformed(model);
     const float distance = glm::length(Vec3(model[3]) - eye);
     // The many small round primitives (tree crowns, figures, posts) are most
     // of a landscape's triangles; seen small they are drawn with fewer.
-    const bool hasCoarse = GpuMeshes::hasCoarse(engine, r->mesh.id);
-    if (hasCoarse && !reach.empty && pixelsPerUnit > 0) {
+    if (!reach.empty && pixelsPerUnit > 0) {
       const Vec3 extent = reach.size();
       const float across = std::max({extent.x, extent.y, extent.z}) * pixelsPerUnit / std::max(distance, 1e-3f);
       if (across < kCoarseBelowPixels)
@@ -561,8 +558,6 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
     }
     const Material* m = r->drawnMaterial(0);
     const bool blended = m && (m->shader == ShaderKind::Transparent || m->shader == ShaderKind::Additive);
-    // Meshes with a coarse version change with distance: they stay on their own.
-    if (!hasCoarse && !blended && batches_.offer(*r, mesh, m)) continue;
     const bool casts = shadows && r->castShadows && !blended;
     if (mesh->parts.empty()) {
       const Draw d{mesh, m, model, distance, r->receiveShadows, mesh->bounds, 0, mesh->indexCount};
@@ -578,12 +573,6 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
       if (!frustum.intersects(part.bounds.transformed(model))) continue;
       (blended ? transparent_ : opaque_).push_back(d);
     }
-  }
-  // Batched scenery: world-space meshes, culled per cell.
-  for (const auto& b : batches_.endFrame(engine)) {
-    const Draw d{&b->mesh, b->material, Mat4(1.0f), 0, b->receiveShadows, b->mesh.bounds, 0, b->mesh.indexCount};
-    if (shadows && b->castShadows) casters_.push_back(d);
-    if (frustum.intersects(b->mesh.bounds)) opaque_.push_back(d);
   }
   shadowsOn_ = shadows && !casters_.empty();
   if (shadowsOn_) drawShadowMap(*camera, lighting, size);

@@ -9,7 +9,6 @@
 #include "backends/desktop/gpu_meshes.h"
 #include "backends/desktop/gpu_textures.h"
 #include "backends/desktop/shadow_map.h"
-#include "backends/desktop/static_batches.h"
 #include "platform/core/engine.h"
 
 namespace rh {
@@ -41,7 +40,6 @@ class SceneRenderer {
   void draw(Engine& engine, glm::ivec2 size);
 
   uint64_t drawCalls() const { return drawCalls_; }
-  const StaticBatches& staticBatches() const { return batches_; }
   // Meshes drawn into the shadow map by the last frame (0: no shadow drawn).
   size_t shadowCasters() const { return casters_.size(); }
 
@@ -96,7 +94,6 @@ class SceneRenderer {
     GLint shadowMatrix, shadowNormalOffset, shadowMap, shadows, cameraForward, shadowFade;
   } u_{};
   std::vector<Draw> opaque_, transparent_, casters_;
-  StaticBatches batches_;
   uint64_t drawCalls_ = 0;
 };
 

@@ -12,7 +12,6 @@
 #include <set>
 
 #include "backends/desktop/gpu_meshes.h"
-#include "backends/desktop/scene_renderer.h"
 #include "backends/desktop/screenshot.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_library.h"
@@ -378,72 +377,6 @@ TEST_F(DesktopScene, ALongMeshGoesUpInGroundCellPartsHoldingEveryTriangleOnce) {
     }
     EXPECT_EQ(next, gpu.indexCount) << c.what;
     EXPECT_TRUE(got == given) << c.what << ": every triangle once, corners in their order";
-  }
-}
-
-// Scenery nothing can move is drawn from merged world-space batches; one
-// that changes afterwards is drawn on its own, where and as it now is.
-TEST_F(DesktopScene, StaticSceneryIsBatchedAndLeavesItsBatchWhenItChanges) {
-  resize(1280, 720);
-  auto run = startRun("DesktopTrack");
-  for (int i = 0; i < 3; ++i) run->frame();  // the train is put on its track
-  Engine& e = run->engine();
-  World& w = e.world();
-  const Vec3 loco = w.findPath("Train/Loco")->transform().position();
-  const Vec3 here = loco + Vec3(-7, 1, 0), there = here + Vec3(0, 6, 0);
-  const auto red = [&](const RgbaImage& img, const Vec3& p) {
-    const Rgb c = at(img, project(e, p, img));
-    return c.r - (c.g + c.b) / 2 > 80;
-  };
-  const auto addShed = [&](const char* name, GameObject* parent) {
-    GameObject* o = w.create(name, parent);
-    EXPECT_TRUE(o->transform().setPosition(here));
-    EXPECT_TRUE(o->transform().setLocalScale(Vec3(2)));
-    auto* r = o->addComponent<MeshRenderer>();
-    r->mesh = MeshId{"box"};
-    r->materials = {MaterialId{"loco"}};
-    return r;
-  };
-  const StaticBatches& batches = backend().sceneRenderer()->staticBatches();
-
-  // Under an object with any other component (here a sound) it could be moved: never batched.
-  GameObject* crane = w.create("Crane");
-  crane->addComponent<AudioSource>();
-  MeshRenderer* hook = addShed("Hook", crane);
-  for (int i = 0; i < 2; ++i) run->frame();
-  EXPECT_FALSE(batches.holds(*hook));
-  EXPECT_TRUE(red(backend().snapshot(e), here)) << "drawn on its own";
-  crane->setActive(false);
-
-  const struct {
-    const char* what;
-    void (*change)(MeshRenderer&, const Vec3& there);
-    bool redHere, redThere;
-  } cases[] = {
-      {"moved", [](MeshRenderer& r, const Vec3& to) { r.transform().setPosition(to); }, false, true},
-      {"parented under a moved object",
-       [](MeshRenderer& r, const Vec3& to) {
-         GameObject* base = r.gameObject().world().create("Base");
-         r.transform().setParent(&base->transform());
-         base->transform().setPosition(to - r.transform().position());
-       },
-       false, true},
-      {"given another material", [](MeshRenderer& r, const Vec3&) { r.setMaterial(0, MaterialId{"grass"}); }, false,
-       false},
-      {"disabled", [](MeshRenderer& r, const Vec3&) { r.setEnabled(false); }, false, false},
-  };
-  for (const auto& c : cases) {
-    MeshRenderer* shed = addShed(c.what, nullptr);
-    for (int i = 0; i < 2; ++i) run->frame();
-    ASSERT_TRUE(batches.holds(*shed)) << c.what;
-    const RgbaImage batched = backend().snapshot(e);
-    EXPECT_TRUE(red(batched, here)) << c.what << ": drawn from its batch";
-    c.change(*shed, there);
-    const RgbaImage img = backend().snapshot(e);
-    EXPECT_EQ(red(img, here), c.redHere) << c.what;
-    EXPECT_EQ(red(img, there), c.redThere) << c.what;
-    EXPECT_FALSE(batches.holds(*shed)) << c.what;
-    shed->gameObject().setActive(false);
   }
 }
 
