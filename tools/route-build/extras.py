@@ -33,10 +33,7 @@ AT_CROSSING = ("heli", "jeep")  # belong to a crossing: `at` names it
 
 def read(doc, route, r):
     animals = []
-    for i, a in enumerate(r.get(doc, "animals", "$", "list", [], required=False)):
-        p = f"$.animals[{i}]"
-        if not isinstance(a, dict):
-            r.fail(p, "an animal herd is an object")
+    for p, a in r.entries(doc, "animals", "an animal herd", [], required=False):
         r.keys(a, {"at", "side", "offset", "lead"}, p)
         side = r.get(a, "side", p, "str", "right", required=False)
         if side not in ("left", "right", "across"):
@@ -46,10 +43,7 @@ def read(doc, route, r):
                         "lead": float(r.get(a, "lead", p, "num", HERD_LEAD, required=False))})
     route["animals"] = sorted(animals, key=lambda a: a["at"])
     pieces = []
-    for i, s in enumerate(r.get(doc, "setPieces", "$", "list", [], required=False)):
-        p = f"$.setPieces[{i}]"
-        if not isinstance(s, dict):
-            r.fail(p, "a set piece is an object")
+    for p, s in r.entries(doc, "setPieces", "a set piece", [], required=False):
         kind = r.get(s, "kind", p, "str")
         if kind not in KINDS:
             r.fail(f"{p}.kind", f"unknown set piece '{kind}' (one of {', '.join(KINDS)})")

@@ -119,6 +119,14 @@ class Reader:
             self.fail(f"{path}.{key}", f"expected a {kind}, got {json.dumps(v)}")
         return v
 
+    def entries(self, doc, key, what, default=None, required=True):
+        """(path, entry) for each entry of the list `key`; an entry that is not an object fails as `what`."""
+        for i, e in enumerate(self.get(doc, key, "$", "list", default, required=required)):
+            p = f"$.{key}[{i}]"
+            if not isinstance(e, dict):
+                self.fail(p, f"{what} is an object")
+            yield p, e
+
     def keys(self, obj, allowed, path):
         for k in obj:
             if k not in allowed:
@@ -150,10 +158,7 @@ def read_route(file, table):
         r.fail("$.density", "at least 15 scenery objects per 100 units of route")
     known = {row["from"], row["to"], row["also"]}
     stations = []
-    for i, s in enumerate(r.get(doc, "stations", "$", "list")):
-        p = f"$.stations[{i}]"
-        if not isinstance(s, dict):
-            r.fail(p, "a station is an object")
+    for p, s in r.entries(doc, "stations", "a station"):
         r.keys(s, {"name", "at", "kind", "side"}, p)
         name = r.get(s, "name", p, "str")
         if name not in known:
@@ -176,10 +181,7 @@ def read_route(file, table):
     route["stations"] = order
 
     track = []
-    for i, piece in enumerate(r.get(doc, "track", "$", "list")):
-        p = f"$.track[{i}]"
-        if not isinstance(piece, dict):
-            r.fail(p, "a track piece is an object")
+    for p, piece in r.entries(doc, "track", "a track piece"):
         r.keys(piece, {"straight", "curve", "grade"}, p)
         grade = r.get(piece, "grade", p, "num", 0.0)
         if "straight" in piece:
@@ -205,10 +207,7 @@ def read_route(file, table):
     route["track"] = track
 
     junctions = []
-    for i, j in enumerate(r.get(doc, "junctions", "$", "list", [])):
-        p = f"$.junctions[{i}]"
-        if not isinstance(j, dict):
-            r.fail(p, "a junction is an object")
+    for p, j in r.entries(doc, "junctions", "a junction", []):
         r.keys(j, {"at", "side", "take", "other", "busy", "length"}, p)
         side = r.get(j, "side", p, "str")
         if side not in ("left", "right"):
@@ -226,10 +225,7 @@ def read_route(file, table):
     route["junctions"] = sorted(junctions, key=lambda j: j["at"])
 
     limits = []
-    for i, z in enumerate(r.get(doc, "limits", "$", "list", [])):
-        p = f"$.limits[{i}]"
-        if not isinstance(z, dict):
-            r.fail(p, "a limit zone is an object")
+    for p, z in r.entries(doc, "limits", "a limit zone", []):
         r.keys(z, {"from", "to", "kmh"}, p)
         kmh = r.get(z, "kmh", p, "num")
         if kmh not in BAND_KMH:
@@ -246,19 +242,13 @@ def read_route(file, table):
     route["limits"] = limits
 
     crossings = []
-    for i, c in enumerate(r.get(doc, "crossings", "$", "list", [])):
-        p = f"$.crossings[{i}]"
-        if not isinstance(c, dict):
-            r.fail(p, "a crossing is an object")
+    for p, c in r.entries(doc, "crossings", "a crossing", []):
         r.keys(c, {"at", "road"}, p)
         crossings.append({"at": float(r.get(c, "at", p, "num")), "path": p, "road": terrain.road(dict(c, path=p), r.fail)})
     route["crossings"] = sorted(crossings, key=lambda c: c["at"])
 
     rivers = []
-    for i, w in enumerate(r.get(doc, "rivers", "$", "list", [])):
-        p = f"$.rivers[{i}]"
-        if not isinstance(w, dict):
-            r.fail(p, "a river is an object")
+    for p, w in r.entries(doc, "rivers", "a river", []):
         r.keys(w, {"at", "width", "waterfall"}, p)
         width = float(r.get(w, "width", p, "num", 24, required=False))
         if not 8 <= width <= 60:
