@@ -27,7 +27,9 @@ TEST(KeyNames, EveryNameTheWindowProducesIsAccepted) {
   }
   EXPECT_GT(named, 90);
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-    if (const std::string name = gamepadButtonName(b); !name.empty()) EXPECT_TRUE(isKnownKeyName(name)) << name;
+    if (const std::string name = gamepadButtonName(b); !name.empty()) {
+      EXPECT_TRUE(isKnownKeyName(name)) << name;
+    }
 #else
   GTEST_SKIP() << "no desktop backend in this build";
 #endif

@@ -222,6 +222,12 @@ TEST_F(RailhavenProcess, LongFramesStopAtQuitOrCtrlC) {
     Child child = spawnRailhaven({"--headless", "--data-dir", dataDir.path().string(), "--assets",
                                   assetsDir.path().string()},
                                  out, err);
+    // A line already queued behind `frames` waits its turn, as in a piped
+    // script; so the run must be reading input before the quit is sent.
+    child.say("time\n");
+    for (int i = 0; i < 600 && readBytes(out).find('\n') == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NE(readBytes(out).find('\n'), std::string::npos) << "no answer to a first command: " << readBytes(err);
     const auto t0 = std::chrono::steady_clock::now();
     child.say("frames 10000000\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -235,14 +241,17 @@ TEST_F(RailhavenProcess, LongFramesStopAtQuitOrCtrlC) {
     EXPECT_EQ(code, c.exitCode) << readBytes(err);
     EXPECT_LT(seconds, 5.0);
     std::istringstream lines(readBytes(out));
-    std::string first, second;
+    std::string probe, first, second;
+    std::getline(lines, probe);
     std::getline(lines, first);
     std::getline(lines, second);
     ASSERT_FALSE(first.empty());
     const Json answer = Json::parse(first);
     EXPECT_LT(answer["value"].get<int64_t>(), 10000000);
     EXPECT_EQ(second, c.lastAnswer);
-    if (c.signal) EXPECT_NE(readBytes(err).find("railhaven: interrupted"), std::string::npos) << readBytes(err);
+    if (c.signal) {
+      EXPECT_NE(readBytes(err).find("railhaven: interrupted"), std::string::npos) << readBytes(err);
+    }
   }
 }
 
