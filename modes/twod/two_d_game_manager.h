@@ -50,7 +50,7 @@ class TwoDGameManager final : public Behaviour {
   // The level being played: TrainManagerSelectedLevel, or 0 with an error
   // line when it indexes no entry of Levels.
   int levelIndex() const;
-  bool levelWon() const { return won_; }
+  bool levelWon() const { return *won_; }
   static bool soundOn();
 
   static void bind(auto& b) {

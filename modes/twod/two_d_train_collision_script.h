@@ -19,7 +19,7 @@ class TwoDTrainCollisionScript final : public Behaviour {
 
   // A train waits at a station trigger and has not been released yet.
   static inline LevelStatic<bool> crossStation{false};
-  Ref<BezierFollow> BezierFollow;  // this train's route follower
+  Ref<rh::BezierFollow> BezierFollow;  // this train's route follower (qualified: the field has its name)
   bool levelfail = false;          // this train already caused the failure
 
   void onTriggerEnter2D(Collider2D& other) override;
