@@ -1,8 +1,13 @@
 // The behaviours of this folder, one line each.
+#include "driving/bezier_follow.h"
+#include "driving/bogy_bf.h"
+#include "driving/bogy_controller.h"
 #include "driving/boost_state.h"
 #include "driving/junction_decision.h"
+#include "driving/path_o.h"
 #include "driving/respawn_train.h"
 #include "driving/road_sign_indicators.h"
+#include "driving/route.h"
 #include "driving/track_messages.h"
 #include "driving/traffic_car_collision.h"
 #include "driving/train_collision_script.h"
@@ -30,6 +35,13 @@ void registerDrivingTypes(Registry& r) {
   registerType<TrainAfterCollision>(r);
   registerType<TrainAfterCollision2>(r);
   registerType<RespawnTrain>(r);
+  registerType<BezierFollow>(r);
+  registerType<bogyBF>(r);
+  registerType<bogyBF2>(r);
+  registerType<bogyBF3>(r);
+  registerType<bogyController>(r);
+  registerType<Route>(r);
+  registerType<PathO>(r);
 }
 
 }  // namespace rh
