@@ -1,7 +1,6 @@
 #include "driving/respawn_train.h"
 
 #include "driving/contact.h"
-#include "level/level_failed.h"
 
 namespace rh {
 
@@ -10,8 +9,8 @@ void RespawnTrain::onTriggerEnter(Collider& other) {
   if (o.compareTag("startingpoint")) {
     newPos = o.transform().position();
     newRotation = o.transform().rotation();
-  } else if (o.compareTag("GameOver") && LevelFailed::count == 1) {
-    OnReset();
+  } else if (o.compareTag("GameOver")) {
+    invoke(&RespawnTrain::ReturnAfterFirstFall, 0);
   }
 }
 

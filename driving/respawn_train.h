@@ -1,8 +1,9 @@
 #pragma once
 // Checkpoint return of the vehicle-physics train: each "startingpoint"
-// trigger it passes becomes the checkpoint; a "GameOver" trigger while the
-// fall count is 1, or the reset button, puts it back there with its body
+// trigger it passes becomes the checkpoint; a "GameOver" trigger that leaves
+// the fall count at 1, or the reset button, puts it back there with its body
 // made kinematic for 0.001 s so that it comes to rest in place.
+#include "level/level_failed.h"
 #include "platform/behaviour.h"
 #include "platform/physics/rigidbody.h"
 
@@ -17,6 +18,12 @@ class RespawnTrain final : public Behaviour {
 
   void onTriggerEnter(Collider& other) override;
   void OnReset();
+  // The fall count is read once the step's contacts are all dispatched, so
+  // it does not matter whether the fall trigger's LevelFailed heard the
+  // entry before this behaviour or after it.
+  void ReturnAfterFirstFall() {
+    if (LevelFailed::count == 1) OnReset();
+  }
   void TurnOffKinematic() {
     if (Rigidbody* body = getComponent<Rigidbody>()) body->makeKinematic(false);
   }
@@ -25,7 +32,9 @@ class RespawnTrain final : public Behaviour {
     b.field("currentPosition", &RespawnTrain::currentPosition)
         .field("newPos", &RespawnTrain::newPos)
         .field("newRotation", &RespawnTrain::newRotation);
-    b.op("OnReset", &RespawnTrain::OnReset).op("TurnOffKinematic", &RespawnTrain::TurnOffKinematic);
+    b.op("OnReset", &RespawnTrain::OnReset)
+        .op("ReturnAfterFirstFall", &RespawnTrain::ReturnAfterFirstFall)
+        .op("TurnOffKinematic", &RespawnTrain::TurnOffKinematic);
   }
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 // The stunt levels' finish line: pays 100 coins, unlocks and selects the
 // next stunt level and shows the level-complete panel 3 s later; past the
-// last stunt level it only shows the mode-complete panel.
+// last stunt level it only shows the mode-complete panel. Only the first
+// entry of the level counts: a second pass, or another collider of the
+// vehicle, never pays again or skips a level.
+#include "level/level_static.h"
 #include "platform/audio/audio_source.h"
 #include "platform/behaviour.h"
 
@@ -33,6 +36,7 @@ class LevelCompleteTrigger final : public Behaviour {
 
  private:
   void showPanel(const Ref<GameObject>& panel);
+  static inline LevelStatic<bool> reached_{false};  // the level's finish was met
 };
 
 }  // namespace rh

@@ -33,7 +33,8 @@ void LevelCompleteTrigger::onStart() {
 }
 
 void LevelCompleteTrigger::onTriggerEnter(Collider& other) {
-  if (!driving::tagged(other, kVehicleTag)) return;
+  if (!driving::tagged(other, kVehicleTag) || reached_) return;
+  reached_ = true;
   if (Keys::StuntSelectedLevel.get() > kLastStuntLevel) {
     invoke(&LevelCompleteTrigger::ShowModeCompletePanel, 3);
     return;
