@@ -29,7 +29,8 @@ void TrainMove::onStart() {
   driving::requireRef(*this, !splineController.empty(), "splineController");
   driving::requireRef(*this, bool(ScrollbarSize), "ScrollbarSize");
   driving::requireRef(*this, bool(speedbar), "speedbar");
-  driving::requireRef(*this, bool(TrainCollisionScriptScript), "TrainCollisionScriptScript");
+  // A race train has no collision behaviour: no stop flag is ever set.
+  driving::requireRef(*this, TrainCollisionScriptScript || RaceManager::_instance.get(), "TrainCollisionScriptScript");
   const int index = driving::selectedTrain();
   for (auto* bodies : {&trainBody, &trainBody2}) {
     if (bodies->empty()) continue;

@@ -213,7 +213,7 @@ TEST_F(ResultsTest, RaceLineStopsTheRivalAndEndsTheRace) {
     frames(3);
     const RaceManager& race = component<RaceManager>("Race");
     EXPECT_TRUE(race.raceEnded) << c.label;
-    EXPECT_EQ(race.playerWon, c.playerWon) << c.label;
+    EXPECT_EQ(race.winner, c.playerWon) << c.label;
     EXPECT_TRUE(active("Map/Label")) << c.label;
     EXPECT_EQ(component<Text>("Map/Label").text(), c.label);
     EXPECT_FALSE(component<TrainAiControllerzz>("Rival").enabled()) << c.label;
