@@ -16,6 +16,7 @@ import spline  # noqa: E402
 import wiring  # noqa: E402
 import extras  # noqa: E402
 import passing  # noqa: E402
+import rival  # noqa: E402
 import terrain  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -95,6 +96,8 @@ def level_table():
         level, index, frm, to, also, form = m.groups()
         if frm:
             rows[int(level)] = {"index": int(index), "from": frm, "to": to, "also": also, "form": form}
+    goals = [(int(m.group(1)), m.group(2)) for m in re.finditer(r'\{(\d+), \d+, "", "", "", "([^"]+)"', text)]
+    rows.update(rival.rows(goals, rows))
     return rows
 
 
@@ -143,7 +146,7 @@ def read_route(file, table):
     if not isinstance(doc, dict):
         r.fail("$", "a route is an object")
     r.keys(doc, {"level", "theme", "density", "seed", "track", "stations", "junctions", "limits", "crossings",
-                 "lessons", "rivers", "animals", "setPieces", "passingTrains"}, "$")
+                 "lessons", "rivers", "animals", "setPieces", "passingTrains", "rival"}, "$")
     level = r.get(doc, "level", "$", "num")
     if level not in table:
         r.fail("$.level", f"no career level {level} in the level table")
@@ -262,6 +265,7 @@ def read_route(file, table):
     route["brake_lesson"] = r.get(lessons, "brake", "$.lessons", "bool", False, required=False)
     extras.read(doc, route, r)
     passing.read(doc, route, r)
+    rival.read(doc, route, r)
     return route
 
 
@@ -597,6 +601,7 @@ def check_layout(route, path):
             r.fail(z["path"], f"a zone lies on the line between {num(START_AT + BOARD_LEAD)} and {num(length)}")
     extras.check(route, path)
     passing.check(route, path)
+    rival.check(route, path)
     terrain.check(route, path, r.fail, STOP_SPAN)
     return km
 
@@ -685,6 +690,10 @@ def build_scene(route):
     passing_lines, passing_objs, passing_meshes = passing.build(route, path)
     lines += passing_lines
     meshes += passing_meshes
+    rival_lines, race_triggers, rival_objs, rival_meshes = rival.build(route, path)
+    lines += rival_lines
+    triggers += race_triggers
+    meshes += rival_meshes
 
     if not trainCol_named:
         # The wreck copies and the spark template live in the obstacle prefab: park one beside the buffer.
@@ -729,7 +738,7 @@ def build_scene(route):
             {"prefab": "prefabs/track_buffer_stop.json", "name": "BufferStop",
              "placeAlong": {"spline": "Track/Main", "distance": num(main_len - 4)}}]},
         {"name": "Stations", "children": station_objs},
-    ] + crossing_objs + [river(path, w, "River" if k == 1 else f"River{k}") for k, w in enumerate(route["rivers"], start=1)] + extra_objs + passing_objs + [
+    ] + crossing_objs + [river(path, w, "River" if k == 1 else f"River{k}") for k, w in enumerate(route["rivers"], start=1)] + extra_objs + passing_objs + rival_objs + [
         {"name": "Obstacles", "children": obstacles},
         train(sname[start["name"]], fin, [f"{o['name']}/{car}" for o in crossing_objs for car in TRAFFIC_CARS], deer, jeep),
         canvas(),
@@ -741,6 +750,7 @@ def build_scene(route):
     if also:
         next(o for o in objects if o["name"] == "Stations")["children"].append(wiring.also_station(also["name"], also["at"], f"prefabs/board_{slug(also['name'])}.json"))
     wiring.apply(objects, w, {sname[st["name"]] for st in stations[1:]})
+    rival.wire(route, objects)
     report = {"level": level, "units": num(main_len), "km": num(km), "density": density,
               "masts": num(MAST_SPACING)}
     return {"objects": objects}, meshes, report
@@ -880,7 +890,7 @@ def environment(route, path, masts):
 
     # Keep-out stretches: platforms (right side), branches (their side), crossings' roads (both sides).
     def blocked(s, lat, radius):
-        if extras.blocked(route, s, lat, radius) or passing.blocked(route, s, lat, radius):
+        if extras.blocked(route, s, lat, radius) or passing.blocked(route, s, lat, radius) or rival.blocked(route, s, lat, radius):
             return True
         for st in route["stations"] + route.get("scenery_stations", []):
             if st["at"] + STOP_SPAN[0] - 10 < s < st["at"] + STOP_SPAN[1] and -4 < lat < 26 + radius:
