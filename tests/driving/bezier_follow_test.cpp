@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "driving/bezier_follow.h"
+#include "modes/twod/two_d_game_manager.h"
 #include "modes/twod/two_d_train_collision_script.h"
+#include "platform/ui/graphic.h"
 #include "tests/driving/bezier_scene.h"
 #include "tests/support/game_fixture.h"
 
@@ -156,6 +158,59 @@ TEST_F(BezierFollowTest, HoldingTheBoostRunsTimersAndTrainsFaster) {
     EXPECT_FLOAT_EQ(engine().clock().timeScale(), 1);
     EXPECT_NEAR(a.tParam - at, 0.1, 0.005);
   }
+}
+
+// A train with the level's manager (its boost factors 1, 2, 3), the boost
+// buttons and the tutorial pictures.
+std::string managedTrain() {
+  return bezierScene({R"({"name": "Manager", "components": [{"type": "TwoDGameManager", "fields": {
+      "Levels": ["Level"], "NumberOfTrainsToPassAccordingToLevels": [1], "boostBtn": "Canvas/Boost",
+      "TutorailImageTrainStopStart": "Canvas/StopPicture", "TutorailImageBoost": "Canvas/BoostPicture",
+      "tutorialSpeedCollider": "SpeedTutorial"}}]})",
+                      R"({"name": "SpeedTutorial"})",
+                      R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Boost", "active": false}, {"name": "StopPicture"}, {"name": "BoostPicture"},
+      {"name": "Speed1x", "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Speed2x", "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Speed3x", "components": [{"type": "Image"}, {"type": "Button"}]}]})",
+                      R"({"name": "Level"})",
+                          bezierTrain("Train", {straight(20)},
+                                      R"(, "speedButton1x": "Canvas/Speed1x", "speedButton2x": "Canvas/Speed2x",
+        "speedButton3x": "Canvas/Speed3x", "boostSpeedButtonSelectedSprite": "checker",
+        "boostSpeedButtonUnSelectedSprite": "chevrons")")});
+}
+
+TEST_F(BezierFollowTest, ABoostChoiceMarksItsButtonAndSetsTheBoost) {
+  struct Case {
+    const char* choice;
+    int marked;  // 0-based button with the selected sprite
+    float boost;
+  };
+  const Case cases[] = {{nullptr, 0, 2}, {"3", 2, 3}, {"2", 1, 2}, {"2.5", 0, 2.5f}};
+  for (const Case& c : cases) {
+    loadCase(managedTrain());
+    frames(1);
+    if (c.choice) ASSERT_TRUE(exec(std::string("call Train/Engine BezierFollow boostSpeedButton ") + c.choice).ok);
+    const BezierFollow& f = component<BezierFollow>("Train/Engine");
+    EXPECT_FLOAT_EQ(f.boostSpeed, c.boost);
+    for (int i = 0; i < 3; ++i) {
+      const Image& img = component<Image>("Canvas/Speed" + std::to_string(i + 1) + "x");
+      EXPECT_EQ(img.sprite, i == c.marked ? f.boostSpeedButtonSelectedSprite : f.boostSpeedButtonUnSelectedSprite)
+          << "choice " << (c.choice ? c.choice : "none") << ", button " << i + 1;
+    }
+  }
+}
+
+TEST_F(BezierFollowTest, TutorialContinueRestartsTheClockAndClearsThePictures) {
+  loadCase(managedTrain());
+  frames(1);
+  ASSERT_EQ(engine().clock().timeScale(), 0.f) << "the manager waits for its start button";
+  ASSERT_TRUE(exec("call Train/Engine BezierFollow TutorialContinueFunction").ok);
+  EXPECT_EQ(engine().clock().timeScale(), 1.f);
+  EXPECT_TRUE(active("Canvas/Boost"));
+  EXPECT_FALSE(active("Canvas/StopPicture"));
+  EXPECT_FALSE(active("Canvas/BoostPicture"));
+  EXPECT_FALSE(active("SpeedTutorial"));
 }
 
 }  // namespace
