@@ -111,6 +111,7 @@ struct Object {
   std::unique_ptr<btRaycastVehicle> vehicle;
   bool vehicleDirty = false;
   bool vehicleInWorld = false;
+  bool vehicleRan = false;  // its update ran in this step (an asleep vehicle's does not)
 
   bool isStaticLike() const { return kind == Kind::Static || (kind == Kind::Trigger && !attached); }
   bool isKinematicBody() const { return kind == Kind::Body && applied.kinematic; }

@@ -67,6 +67,11 @@ btTransform shapeWorld(const Pose& p, const Vec3& center) {
   return toBt(p.position + p.rotation * (p.scale * center), p.rotation);
 }
 
+// Bullet's sleeping thresholds (units/s, rad/s): its defaults for loose
+// bodies, and the lower ones of a vehicle.
+constexpr btScalar kBodyRestSpeed = 0.8f, kBodyRestTurn = 1.0f;
+constexpr btScalar kVehicleRestSpeed = 0.05f, kVehicleRestTurn = 0.05f;
+
 // Per-second drag as Bullet's per-step damping factor (v *= (1 - d)^dt).
 btScalar dampingFor(float drag) { return btScalar(std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f)); }
 
@@ -123,11 +128,15 @@ namespace {
 // Vehicles run at the start of each step, before gravity and integration, so
 // that their suspension and tyre impulses are part of the step's motion (as
 // an action after integration they would leave a resting car with a
-// velocity of g·dt upward).
+// velocity of g·dt upward). An asleep vehicle stands on its springs: its
+// rays and impulses would only hold it where it is, so it is skipped until
+// input, a contact or code wakes its body.
 void preTick(btDynamicsWorld* w, btScalar dt) {
   auto* impl = static_cast<PhysicsWorld::Impl*>(w->getWorldUserInfo());
   for (auto& o : impl->objects)
     if (o && o->vehicleInWorld) {
+      o->vehicleRan = o->object->isActive();
+      if (!o->vehicleRan) continue;
       o->raycaster->beginStep(*o->vehicle);
       o->vehicle->updateVehicle(dt);
       o->raycaster->endStep();
@@ -512,9 +521,8 @@ void PhysicsWorld::Impl::rebuildBody(Object& o) {
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
   }
-  // Kinematic bodies are moved by code and vehicles need their wheels every
-  // step: neither may fall asleep.
-  if (a.kinematic || !o.wheels.empty()) body->forceActivationState(DISABLE_DEACTIVATION);
+  // Kinematic bodies are moved by code: they may not fall asleep.
+  if (a.kinematic) body->forceActivationState(DISABLE_DEACTIVATION);
   else if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
   body->activate(true);
   o.prevWorld = body->getWorldTransform();
@@ -529,6 +537,8 @@ void PhysicsWorld::Impl::rebuildVehicle(Object& o) {
   o.vehicleInWorld = false;
   o.vehicle.reset();
   o.raycaster.reset();
+  if (btRigidBody* body = o.rigid(); body && o.wheels.empty())
+    body->setSleepingThresholds(kBodyRestSpeed, kBodyRestTurn);
   if (o.wheels.empty() || !o.rigid()) return;
   o.raycaster = std::make_unique<WheelRaycaster>(*this, o);
   btRaycastVehicle::btVehicleTuning tuning;
@@ -547,7 +557,10 @@ void PhysicsWorld::Impl::rebuildVehicle(Object& o) {
     w.link_.value.index = int(i);
   }
   o.vehicle->resetSuspension();
-  if (o.rigid()) o.rigid()->forceActivationState(DISABLE_DEACTIVATION);
+  // A car settles on its springs with a slow sway that Bullet's thresholds
+  // for loose bodies would freeze mid-way: a vehicle sleeps only at rest.
+  o.rigid()->setSleepingThresholds(kVehicleRestSpeed, kVehicleRestTurn);
+  o.rigid()->activate(true);
   if (o.inWorld && !o.applied.kinematic) o.vehicleInWorld = true;
 }
 
@@ -854,6 +867,7 @@ void PhysicsWorld::Impl::syncWheels(Object& o, float dt, uint64_t since, const P
   if (!o.vehicle) return;
   Rigidbody& rb = *o.body;
   const float mass = o.applied.mass;
+  bool input = false;
   for (size_t i = 0; i < o.wheels.size(); ++i) {
     WheelApplied& entry = o.wheels[i];
     WheelCollider& w = *entry.wheel;
@@ -896,7 +910,11 @@ void PhysicsWorld::Impl::syncWheels(Object& o, float dt, uint64_t since, const P
     o.vehicle->applyEngineForce(engineForce, int(i));
     o.vehicle->setBrake(brakeImpulse, int(i));
     o.vehicle->setSteeringValue(glm::radians(w.steerAngle), int(i));
+    input = input || motor != 0 || w.steerAngle != 0;
   }
+  // A vehicle being driven or steered never falls asleep, as if it could not
+  // sleep at all: only one left standing without input does.
+  if (input && !o.applied.kinematic) o.rigid()->activate(true);
 }
 
 void PhysicsWorld::Impl::writeBack(float dt) {
@@ -936,6 +954,14 @@ void PhysicsWorld::Impl::writeBack(float dt) {
     a.velocity = rb.velocity = toVec(body->getLinearVelocity());
     a.angularVelocity = rb.angularVelocity = toVec(body->getAngularVelocity());
     if (!o->vehicle) continue;
+    if (o->vehicleInWorld && !o->vehicleRan && !body->isActive()) {
+      // Asleep: at rest, with the wheel poses of its last update.
+      for (size_t i = 0; i < o->wheels.size(); ++i) {
+        o->wheels[i].wheel->rpm = 0;
+        o->vehicle->getWheelInfo(int(i)).m_deltaRotation = 0;
+      }
+      continue;
+    }
     const Vec3 chassisPosition = toVec(chassis.getOrigin());
     for (size_t i = 0; i < o->wheels.size(); ++i) {
       WheelCollider& w = *o->wheels[i].wheel;

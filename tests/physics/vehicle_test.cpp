@@ -1,6 +1,7 @@
 // Wheeled bodies on a ground box: the stunt vehicle through its controller,
 // and a road car whose wheels are set directly.
 #include <cmath>
+#include <functional>
 
 #include "tests/physics/physics_fixture.h"
 
@@ -139,6 +140,69 @@ TEST_F(VehicleTest, WheelsOverATriggerSlabStayOnTheGround) {
   EXPECT_NEAR(carObj->transform().position().y, other->transform().position().y, 0.01);
   for (WheelCollider* w : wheels) EXPECT_TRUE(w->isGrounded);
   EXPECT_EQ(rec->count("enter", "Finish"), 1);
+}
+
+// A car left standing without input sleeps where it settled (its wheel
+// update is skipped then); input, a contact or code wakes it, and only it.
+TEST_F(VehicleTest, CarLeftStandingSleepsUntilDrivenHitOrMoved) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* car, WheelCollider** w)> wake;
+    bool held;  // the waking input stays on
+  };
+  const Case cases[] = {
+      {"motor", [](GameObject*, WheelCollider** w) { w[2]->motorTorque = w[3]->motorTorque = 800; }, true},
+      {"steer", [](GameObject*, WheelCollider** w) { w[0]->steerAngle = w[1]->steerAngle = 15; }, true},
+      {"hit",
+       [this](GameObject* car, WheelCollider**) {
+         GameObject* crate = object("Crate", car->transform().position() + Vec3(0, 1.7f, 0));  // just over the roof
+         body(crate, 400);
+         box(crate, Vec3(1, 1, 1));
+       },
+       false},
+      {"moved",
+       [](GameObject* car, WheelCollider**) {
+         car->transform().setPosition(car->transform().position() + Vec3(3, 0, 0));
+       },
+       false},
+  };
+  constexpr size_t kCars = std::size(cases);
+  std::vector<GameObject*> cars;
+  for (size_t i = 0; i < kCars; ++i) cars.push_back(makeCar("Parked" + std::to_string(i), Vec3(20.0f * float(i), 0.5f, 0)));
+  auto rb = [&](size_t i) { return cars[i]->getComponent<Rigidbody>(); };
+  step(300);
+  std::vector<Vec3> rest;
+  for (size_t i = 0; i < kCars; ++i) {
+    ASSERT_TRUE(rb(i)->isSleeping()) << cases[i].name;
+    rest.push_back(cars[i]->transform().position());
+  }
+  step(50);
+  for (size_t i = 0; i < kCars; ++i) EXPECT_EQ(cars[i]->transform().position(), rest[i]) << cases[i].name;
+  for (WheelCollider* w : wheels) {
+    EXPECT_TRUE(w->isGrounded);
+    EXPECT_EQ(w->rpm, 0);
+  }
+
+  for (size_t i = 0; i < kCars; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    cases[i].wake(cars[i], &wheels[4 * i]);
+    step(10);
+    EXPECT_FALSE(rb(i)->isSleeping());
+    for (size_t k = i + 1; k < kCars; ++k) EXPECT_TRUE(rb(k)->isSleeping()) << "woken too: " << cases[k].name;
+    step(100);
+    if (cases[i].held) EXPECT_FALSE(rb(i)->isSleeping());
+    else EXPECT_NE(cars[i]->transform().position(), rest[i]);
+    for (size_t k = 4 * i; k < 4 * i + 4; ++k) EXPECT_TRUE(wheels[k]->isGrounded);
+  }
+}
+
+// Held input keeps a standing car awake, as a driver waiting at a line would be.
+TEST_F(VehicleTest, CarWithInputHeldNeverSleeps) {
+  GameObject* carObj = makeCar("Waiting", Vec3(0, 0.5f, 0));
+  wheels[0]->steerAngle = wheels[1]->steerAngle = 10;
+  for (WheelCollider* w : wheels) w->brakeTorque = 4000;
+  step(400);
+  EXPECT_FALSE(carObj->getComponent<Rigidbody>()->isSleeping());
 }
 
 TEST_F(VehicleTest, WheelWithoutABodyIsReportedAndInert) {
