@@ -8,6 +8,7 @@
 #include "driving/bezier_follow.h"
 #include "driving/bogy_bf.h"
 #include "driving/bogy_controller.h"
+#include "platform/physics/physics2d.h"
 #include "tests/driving/bezier_scene.h"
 #include "tests/support/game_fixture.h"
 
@@ -86,6 +87,22 @@ TEST_F(BezierCarsTest, BreakDownOnStraightAndCurveTrains) {
       EXPECT_GT(find("Train/Car3")->transform().position().x, car3 + 0.5);
       EXPECT_GT(find("Train/Engine")->transform().position().x, held.x + 0.5);
     }
+  }
+}
+
+// A curve train's locomotive and cars overlap at the start and in every bend:
+// their colliders must not report each other, while another train's do.
+TEST_F(BezierCarsTest, ATrainsOwnCollidersIgnoreEachOther) {
+  struct Case {
+    bool otherTrainOnTop;
+    int pairs;
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 4}}) {
+    std::vector<std::string> objects = {bezierCurveTrain("Train", kLongStraight, {}, R"(, "TrainStartAfterDelay": 100)")};
+    if (c.otherTrainOnTop) objects.push_back(bezierTrain("Other", kLongStraight, R"(, "TrainStartAfterDelay": 100)"));
+    loadCase(bezierScene(objects));
+    step(0.2);
+    EXPECT_EQ(engine().service<Physics2DWorld>()->pairCount(), c.pairs) << "other train " << c.otherTrainOnTop;
   }
 }
 
