@@ -8,7 +8,9 @@
 
 Same input, same bytes. The scene is generated: edit this script and run it rather than editing
 the JSON by hand. docs/menu-scene.md tells what is where."""
-import argparse, json, os
+import argparse, json, os, sys
+
+import menu_race
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -275,7 +277,7 @@ def race_panel():
     row = []
     for i in range(RACE_ROW):
         row.append(ui("Match%d" % i, rect(size=(92, 92), pos=(-459 + i * 102, 0)),
-                      [image("#2C4A66", raycast=True), {"type": "Button", "fields": {"onClick": []}},
+                      [image("#2C4A66", raycast=True), {"type": "Button", "fields": {"onClick": menu_race.race_button_calls(i)}},
                        {"type": "LevelButton", "fields": {"Index": i, "glow": "%s/RaceRow/Match%d/Glow" % (path, i)}}],
                       [frame("Glow", (104, 104), RED, 4),
                        label("Number", str(i + 1), None, rect(size=(80, 60), pos=(0, 4)), 36),
@@ -419,7 +421,8 @@ def canvas():
                      placeholder_panel("TwoDTrainManagerLevelsPanel", "TRAIN MANAGER", "火车调度"),
                      placeholder_panel("stuntModeLevelsPanel", "STUNT", "特技模式"),
                      settings_panel(), achievement_panel(), instruction_panel(), play_once_panel(), daily_panel(),
-                     quit_panel(), insufficient_panel(), terms_panel(), loading_panel(), splash_panel()]}
+                     quit_panel(), insufficient_panel(), terms_panel(), menu_race.match_panel(sys.modules[__name__]),
+                     menu_race.loading_panel(sys.modules[__name__]), loading_panel(), splash_panel()]}
 
 
 # ---------------------------------------------------------------- 3D backdrop
@@ -576,7 +579,7 @@ GARAGE_AREA = "TrainSelectionArea"
 def scene(with_garage):
     objects = [menu_object(), consent_object(),
                {"name": LISTENER, "components": [{"type": "LumenListener"}]},
-               backdrop(), canvas()]
+               backdrop(), canvas(), menu_race.profile_root(sys.modules[__name__])]
     # The display train drives in behind the main menu (out of the fog once the splash lifts) and stops
     # being driven 7.5 s after the garage first shows, as the garage screen's timer has it.
     timer = [{"type": "TrainScriptFalseMenu", "fields": {"TrainMoveMenuScript": "Backdrop/DisplayTrain"}}]
