@@ -33,5 +33,34 @@ TEST_F(Level16Playthrough, LostWhenTheRivalReachesItsEndFirst) {
   EXPECT_EQ(Keys::UnlockedLevel.get(17), 0);
 }
 
+// The race grid's level 16 button and its briefing's play button bring up
+// level 16 at build index 17.
+TEST_F(Level16Playthrough, ItsMenuButtonLoadsTheLevel) {
+  beforeLoad([] { Keys::KVX_Profile_Shown.set(1); });  // the profile was made on an earlier run
+  start("MainMenu");
+  ASSERT_EQ(run().startError(), "");
+  // Main menu → garage → modes → race grid, as a player taps.
+  ASSERT_TRUE(until([&] { return active("Canvas/MenuPanel/PlayBtn") && !active("Canvas/SplashPanel"); }, 12));
+  step(1.2);  // the play button ignores taps for 1 s after it shows
+  click("Canvas/MenuPanel/PlayBtn");
+  frames(2);
+  click("TrainSelectionPanel/NextBtn");
+  frames(2);
+  click("Canvas/ModePanel/Modes/Race");
+  frames(2);
+  ASSERT_TRUE(active("Canvas/RaceModeLevelsPanel/Grid/Level16"));
+  click("Canvas/RaceModeLevelsPanel/Grid/Level16");
+  frames(1);
+  ASSERT_TRUE(active("Canvas/InstructionPanel"));
+  EXPECT_EQ(component<Text>("Canvas/InstructionPanel/Box/InstructionText").text(),
+            "Reach Darwin Railway Station before opponent.");
+  click("Canvas/InstructionPanel/Box/PlayBtn");
+  ASSERT_TRUE(until([&] { return engine().scenes().activeIndex() != 1; }, 6));
+  EXPECT_EQ(engine().scenes().activeIndex(), 17);
+  frames(1);
+  EXPECT_EQ(component<GameMaster>("GameMaster").levelNum, 16);
+  EXPECT_TRUE(find("Rival/RivalTrain"));
+}
+
 }  // namespace level16
 }  // namespace rh::test

@@ -87,6 +87,18 @@ def bad_input():
             ("short passing track", "a passing track from 400 to 500 is under 150 units long",
              dict(passingTrains=[{"from": 400, "to": 500}]))):
         case(name, "$.passingTrains[0]: " + expect, lambda d, edit=edit: d.update(edit))
+    case("race on a career level", "$.rival: level 2 is not a rival level",
+         lambda d: d.update(rival={"points": [300]}))
+    rival_base = json.load(open(os.path.join(ASSETS, "routes", "level_16.json")))
+    for name, expect, edit in (
+            ("rival level without its race", "$: level 16 is a rival level: it needs 'rival'", lambda d: d.pop("rival")),
+            ("checkpoint past the race's finish", "$.rival.points: a checkpoint at 1000 lies off the race (130 to 970)",
+             lambda d: d["rival"].update(points=[350, 1000])),
+            ("crossing over the rival's line", "$.crossings: a crossing would cross the rival's line without its road or bridge",
+             lambda d: d.update(crossings=[{"at": 800}]))):
+        doc = copy.deepcopy(rival_base)
+        edit(doc)
+        cases.append((name, expect, doc))
     failed = 0
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "scenes")
