@@ -100,7 +100,7 @@ def _driver_card(m, name, en, zh, x, accent):
 
 def match_panel(m):
     coins = MATCH + "/Fee/Coins"
-    flying = [m.ui("FlyingCoin%d" % (i + 1), m.rect(size=(40, 40), pos=(-150 + 36 * i, 46)),
+    flying = [m.ui("FlyingCoin%d" % (i + 1), m.rect(size=(34, 34), pos=(66 + 34 * i, 0)),
                    [m.image("#FFFFFF", sprite="ui/coin")], active=False) for i in range(FLYING_COINS)]
     kids = [
         m.title("RACE", "竞赛"),
