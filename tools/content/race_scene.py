@@ -27,10 +27,10 @@ ASSETS = os.path.join(ROOT, "assets")
 LEVELS = 10
 DIFFICULTY = [0.8, 0.9, 1.0, 1.05, 1.1, 1.2, 1.25, 1.3, 1.4, 1.5]
 RIVAL_X = -20.0            # the rival's line, left of the player's
-LINE_END = 1100.0          # both main lines run from z 0 to here
+LINE_END = 1060.0          # both main lines run from z 0 to here
 START_AT = 40.0            # both locomotives stand here
-FINISH_AT = 1040.0         # finish lines: the right way is about 1,000 units
-BUFFER_AT = 1090.0
+FINISH_AT = 1000.0         # finish lines: the right way is about 960 units
+BUFFER_AT = 1050.0
 JUNCTIONS = [150.0, 370.0, 590.0, 810.0]
 DECISION_LEAD = 35.0       # decision trigger before its junction (30-60)
 SHIFT = 5.0                # a branch's distance from its main line
@@ -94,18 +94,19 @@ def branch_points(x0, z0, side, bypass):
     return [vec(x0 + side * lateral(d, bypass), 0, z0 + d) for d in ds]
 
 
-def ballast_along(name, pts):
-    """Ballast as boxes between neighbouring points: short enough to follow the gentle curves."""
+def ballast_along(name, x0, z0, side, bypass):
+    """Ballast as boxes on chords 20 units long: close enough to the gentle curves, and few objects."""
+    length = branch_length(bypass)
+    ds = [min(d, length) for d in range(0, int(length) + 20, 20)]
+    pts = [(x0 + side * lateral(d, bypass), z0 + d) for d in sorted(set(ds))]
     out = []
     for i in range(len(pts) - 1):
-        (ax, _, az), (bx, _, bz) = pts[i], pts[i + 1]
+        (ax, az), (bx, bz) = pts[i], pts[i + 1]
         dx, dz = bx - ax, bz - az
-        length = math.hypot(dx, dz)
-        yaw = math.degrees(math.atan2(dx, dz))
-        out.append(mm.mesh("%s%d" % (name, i), ((ax + bx) / 2, -0.23, (az + bz) / 2), (4.2, 0.46, length + 0.6),
-                           "track_ballast", rot=(0, num(yaw), 0), shadows=False))
-    for o in out:
-        o["transform"] = {k: [num(v) for v in vals] for k, vals in o["transform"].items()}
+        out.append({"name": "%s%d" % (name, i), "transform": {
+            "localPosition": vec((ax + bx) / 2, -0.23, (az + bz) / 2), "localEulerAngles": vec(0, math.degrees(math.atan2(dx, dz)), 0),
+            "localScale": vec(4.2, 0.46, math.hypot(dx, dz) + 0.6)},
+            "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "materials": ["track_ballast"], "castShadows": False}}]})
     return out
 
 
@@ -170,7 +171,7 @@ def line_junctions(level, pair, line, x, side_of):
         base = "Pairs/%s/%s" % (pair, prefix)
         pts = branch_points(x, a, side, bypass)
         branch = {"name": "Branch", "components": [{"type": "Spline", "fields": {"points": pts}}],
-                  "children": rails(base + "/Branch") + ballast_along("Ballast", pts)}
+                  "children": rails(base + "/Branch") + ballast_along("Ballast", x, a, side, bypass)}
         junction = {"type": "JunctionControl", "fields": {"Main": lines, "Distance": num(a), "Branch": base + "/Branch"}}
         if bypass:
             junction["fields"]["rejoinDistance"] = num(a + branch_length(True))
@@ -227,11 +228,7 @@ def race_train(path, name, livery, rival):
         pt.box("Flag", [0, 5.3, -6.3], [1.9, 1.25, 0.05], "race_flag", shadows=False),
     ]
     wheels = list(pt.wheel_refs)
-    cars = []
-    for k in (1, 2):
-        car, car_wheels = pt.car(k)
-        car["name"] = "Car%d" % k
-        cars.append(car)
+    cars = [race_car(me, k) for k in (1, 2)]
     components = [
         {"type": "TrainManager", "fields": {"Locomotive": me + "/Loco", "Cars": [me + "/Car1", me + "/Car2"],
                                             "CarSpacings": TRAIN_SPACINGS, "Flag": me + "/Loco/Flag"}}]
@@ -254,6 +251,22 @@ def race_train(path, name, livery, rival):
                           "children": loco_children}] + cars}
 
 
+def race_car(me, k):
+    """A coach of the race train: the career coach without its working doors (nobody boards here)."""
+    half = pt.CAR_HALF
+    name = "Car%d" % k
+    return pt.obj(name, children=[
+        pt.box("Shell", [0, pt.BODY_YC, 0], [pt.W, pt.BODY_H, 2 * half], "train_car_body"),
+        pt.box("Windows", [0, 3.2, 0], [pt.W + 0.06, 0.7, 10.6], "train_car_windows", shadows=False),
+        pt.box("Stripe", [0, 2.1, 0], [pt.W + 0.04, 0.18, 2 * half], "train_navy", shadows=False),
+        pt.obj("Roof", [0, pt.BODY_Y1 - 0.02, 0], [90, 0, 0], [pt.W, half, 0.7], [pt.mr("cylinder", "train_roof")]),
+        pt.box("Underframe", [0, 1.18, 0], [pt.W - 0.1, 0.3, 2 * half], "train_black"),
+        pt.box("Gangway", [0, 2.5, half + 0.2], [1.5, 2.3, 0.4], "train_bellows", shadows=False),
+        pt.obj("Bogies", children=[pt.bogie(me + "/" + name + "/Bogies", "Front", 5.6),
+                                   pt.bogie(me + "/" + name + "/Bogies", "Rear", -5.6)]),
+        pt.coupler("CouplerFront", half + 0.15, 1)])
+
+
 def trains():
     players = [race_train("Trains", "PlayerTrain%d" % i, i, False) for i in range(8)]
     rivals = [race_train("Trains", "RivalTrain%d" % j, lv, True) for j, lv in enumerate(RIVAL_LIVERIES)]
@@ -264,7 +277,7 @@ def cameras():
     def cam(name, depth, x):
         return {"name": name, "transform": {"localPosition": vec(x, 14, START_AT - 40), "localEulerAngles": [14, 0, 0]},
                 "components": [{"type": "Camera", "fields": {"depth": depth, "fieldOfView": 55, "farClipPlane": 1400}},
-                               {"type": "SmoothFollow", "fields": {"distance": 44, "height": 13, "rotationDamping": 3,
+                               {"type": "SmoothFollow", "fields": {"distance": 44, "height": 17, "rotationDamping": 3,
                                                                   "heightDamping": 2}}]}
     # The player's camera draws (the higher depth); the rival's follows its train for a switch of view.
     return [cam("PlayerTrainCam", 1, 0), cam("AITrainCam", 0, RIVAL_X)]
@@ -359,9 +372,7 @@ def hud():
         mm.button("LeftBtn", mm.rect((0, 0), size=(170, 110), pos=(20, 20), pivot=(0, 0)), [race("SetTurn", 1)], "< LEFT",
                   color=mm.BLUE, size=30),
         mm.button("RightBtn", mm.rect((0, 0), size=(170, 110), pos=(210, 20), pivot=(0, 0)), [race("SetTurn", -1)],
-                  "RIGHT >", color=mm.BLUE, size=30),
-        mm.label("Hint", "Pick LEFT or RIGHT before each junction: the wrong way ends in a crash.", None,
-                 mm.rect((0, 0), size=(600, 30), pos=(20, 140), pivot=(0, 0)), 20, mm.MUTED, "MiddleLeft")], active=False)
+                  "RIGHT >", color=mm.BLUE, size=30)], active=False)
 
 
 def mini_map():
@@ -376,7 +387,7 @@ def mini_map():
 
 
 def countdown():
-    return mm.ui("CountdownPanel", mm.rect(size=(520, 200), pos=(0, 60)), [], [
+    return mm.ui("CountdownPanel", mm.rect(size=(520, 170), pos=(0, 60)), [mm.image(mm.DIM_BG)], [
         mm.ui("Count", mm.full(), [{"type": "Text", "fields": {"text": "", "fontSize": 110, "color": mm.ACCENT,
                                                                "alignment": "MiddleCenter", "raycastTarget": False}}])])
 
@@ -483,7 +494,10 @@ def main(argv=None):
     with open(os.path.join(ASSETS, "materials", "race_flag.json"), "w") as f:
         f.write(json.dumps({"mainTexture": "flags/usa", "emissionMap": "flags/usa", "emissionColor": "#5A5A5A"}) + "\n")
     with open(args.out, "w") as f:
-        f.write(json.dumps(scene(), indent=1, ensure_ascii=False) + "\n")
+        # One object a line at the top level; compact inside: the scene is read at every race.
+        doc = scene()
+        f.write('{"objects": [\n' + ",\n".join(json.dumps(o, ensure_ascii=False, separators=(",", ":")) for o in doc["objects"])
+                + "\n]}\n")
 
 
 if __name__ == "__main__":
