@@ -11,6 +11,7 @@ the JSON by hand. docs/menu-scene.md tells what is where."""
 import argparse, json, os, sys
 
 import menu_race
+import menu_stunt
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -419,7 +420,7 @@ def canvas():
         {"type": "RectTransform"}],
         "children": [menu_panel(), mode_panel(), career_panel(), race_panel(),
                      placeholder_panel("TwoDTrainManagerLevelsPanel", "TRAIN MANAGER", "火车调度"),
-                     placeholder_panel("stuntModeLevelsPanel", "STUNT", "特技模式"),
+                     menu_stunt.levels_panel(sys.modules[__name__]),
                      settings_panel(), achievement_panel(), instruction_panel(), play_once_panel(), daily_panel(),
                      quit_panel(), insufficient_panel(), terms_panel(), menu_race.match_panel(sys.modules[__name__]),
                      menu_race.loading_panel(sys.modules[__name__]), loading_panel(), splash_panel()]}
