@@ -5,6 +5,7 @@
 #include "framework/base_menu.h"
 #include "level/game_master.h"
 #include "menu/daily_reward.h"
+#include "modes/race/profile_management.h"
 #include "modes/race/race_manager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/device.h"
@@ -22,12 +23,7 @@ void showInterstitial() {
   if (AdsManagerWrapper* a = ads()) a->ShowInterstitial();
 }
 
-// The player profile as the race mode's profile screen will publish it; until
-// that screen exists the menu reads the same stored keys the same way.
-struct ProfileManagement {
-  static bool Profile_Shown() { return Keys::KVX_Profile_Shown.get() == 1; }
-  static std::string Player_Name() { return Keys::KVX_Player_Name.get(); }
-};
+using KVX::ProfileManagement;
 
 bool isChinese(const std::string& language) {
   return language == "Chinese" || language == "ChineseSimplified" || language == "ChineseTraditional";
