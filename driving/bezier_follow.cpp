@@ -85,7 +85,7 @@ std::string BezierFollow::problem() const {
 void BezierFollow::onCreate() {
   _instance = Ref<BezierFollow>(this);
   if (std::string p = problem(); !p.empty()) {
-    *usable_ = false;
+    *broken_ = true;
     engine().log().error("BezierFollow on '" + gameObject().path() + "': " + p + "; the train stands still");
     return;
   }
@@ -102,7 +102,7 @@ void BezierFollow::onStart() {
   BoostSpeedBtnSelected = true;
   markBoostButtons(speedButton1x.get());
   boostSpeed = 2;
-  if (*usable_) invoke(&BezierFollow::TrainStartDelay, TrainStartAfterDelay);
+  if (!*broken_) invoke(&BezierFollow::TrainStartDelay, TrainStartAfterDelay);
 }
 
 void BezierFollow::TrainStartDelay() {
@@ -117,7 +117,7 @@ void BezierFollow::StartBogy() {
 }
 
 void BezierFollow::onFrame() {
-  if (!*usable_) return;
+  if (*broken_) return;
   if (coroutineAllowed) startRoutine(GoByTheRoute(routeToGo));
   if (curveTrain && !PressedBreakButton) keepCarSpacing();
 }
@@ -140,7 +140,7 @@ Routine BezierFollow::GoByTheRoute(int routeNumber) {
   const Transform* seg = size_t(routeNumber) < routes.size() ? routes[size_t(routeNumber)].get() : nullptr;
   if (!seg || seg->childCount() < 4) {
     // a segment destroyed under a running train: stand still rather than jump
-    *usable_ = false;
+    *broken_ = true;
     engine().log().error("BezierFollow on '" + gameObject().path() + "': routes[" + std::to_string(routeNumber) +
                          "] is gone; the train stands still");
     co_return;

@@ -80,7 +80,7 @@ class BezierFollow final : public Behaviour {
 
   // False (after an error line) when a route segment or a collider is missing:
   // such a train never moves.
-  bool usable() const { return *usable_; }
+  bool usable() const { return !*broken_; }
 
   static void bind(auto& b) {
     using T = BezierFollow;
@@ -132,7 +132,7 @@ class BezierFollow final : public Behaviour {
   void releaseButtons(float speed);
   void markBoostButtons(Button* selected);
   std::string problem() const;
-  PerInstance<bool> usable_{true};
+  PerInstance<bool> broken_;  // copies check their own references again
 };
 
 }  // namespace rh

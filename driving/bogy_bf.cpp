@@ -15,7 +15,7 @@ std::string BogyFollower<Car>::problem() const {
 template <int Car>
 void BogyFollower<Car>::onCreate() {
   if (std::string p = problem(); !p.empty()) {
-    *usable_ = false;
+    *broken_ = true;
     engine().log().error(std::string(kTypeName) + " on '" + gameObject().path() + "': " + p + "; the car stands still");
     return;
   }
@@ -33,7 +33,7 @@ void BogyFollower<Car>::onStart() {
 
 template <int Car>
 void BogyFollower<Car>::onFrame() {
-  if (*usable_ && coroutineAllowed.get()) startRoutine(GoByTheRoute(routeToGo));
+  if (!*broken_ && coroutineAllowed.get()) startRoutine(GoByTheRoute(routeToGo));
 }
 
 template <int Car>
@@ -41,7 +41,7 @@ Routine BogyFollower<Car>::GoByTheRoute(int routeNumber) {
   coroutineAllowed = false;
   const Transform* seg = size_t(routeNumber) < routes.size() ? routes[size_t(routeNumber)].get() : nullptr;
   if (!seg || seg->childCount() < 4) {
-    *usable_ = false;
+    *broken_ = true;
     engine().log().error(std::string(kTypeName) + " on '" + gameObject().path() + "': routes[" +
                          std::to_string(routeNumber) + "] is gone; the car stands still");
     co_return;

@@ -32,7 +32,7 @@ class BogyFollower final : public Behaviour {
   void onStart() override;
   void onFrame() override;
 
-  bool usable() const { return *usable_; }
+  bool usable() const { return !*broken_; }
 
   static void bind(auto& b) {
     using T = BogyFollower;
@@ -50,7 +50,7 @@ class BogyFollower final : public Behaviour {
  private:
   Routine GoByTheRoute(int routeNumber);
   std::string problem() const;
-  PerInstance<bool> usable_{true};
+  PerInstance<bool> broken_;  // copies check their own references again
 };
 
 using bogyBF = BogyFollower<1>;

@@ -135,6 +135,20 @@ TEST_F(BezierFollowTest, StopAndGoButtons) {
   }
 }
 
+// A copy of a train template drives like the original: routes and buttons
+// point into the copy, and its run state starts fresh.
+TEST_F(BezierFollowTest, ACopyOfATrainDrivesItsOwnRoute) {
+  loadCase(bezierScene({bezierTrain("Train", {straight(20)}, R"(, "TrainStartAfterDelay": 0.5)")}));
+  GameObject* copy = engine().world().instantiate(*find("Train"), Vec3(0, 6, 0), quatIdentity());
+  copy->setName("Copy");
+  step(2);
+  EXPECT_GT(find("Train/Engine")->transform().position().x, 1);
+  const Transform& engineCopy = find("Copy/Engine")->transform();
+  EXPECT_GT(engineCopy.position().x, 1);
+  EXPECT_NEAR(engineCopy.position().y, 6, 1e-4);
+  EXPECT_NEAR(component<BezierFollow>("Copy/Engine").tParam, component<BezierFollow>("Train/Engine").tParam, 0.005);
+}
+
 // The boost is the time scale: delayed starts and every train run faster.
 TEST_F(BezierFollowTest, HoldingTheBoostRunsTimersAndTrainsFaster) {
   struct Case {
