@@ -41,7 +41,7 @@ MATS = {
     "stunt_road": {"color": "#3B3F45", "floats": {"_Glossiness": 0.2}},
     "stunt_kerb": {"color": "#C8453C", "floats": {"_Glossiness": 0.2}},
     "stunt_line": {"color": "#F2F2EC", "emissionColor": "#303030"},
-    "stunt_ramp": {"mainTexture": "chevrons", "mainTextureScale": [1, 3], "floats": {"_Glossiness": 0.3}},
+    "stunt_ramp": {"mainTexture": "chevrons", "mainTextureScale": [2, 4], "floats": {"_Glossiness": 0.3}},
     "stunt_bridge": {"color": "#8A5A32", "floats": {"_Glossiness": 0.15}},
     "stunt_pillar": {"color": "#9A9EA3", "floats": {"_Glossiness": 0.1}},
     "stunt_crate": {"mainTexture": "stunt_crate", "floats": {"_Glossiness": 0.1}},
@@ -190,9 +190,11 @@ def course(n, pieces, rng):
                 road.append(obj("Kerb%d%s" % (k, "L" if side < 0 else "R"), (side * (w / 2 - 0.25), 0.06, zc),
                                 scale=(0.5, 0.12, ln), comps=[mr("stunt_kerb", shadows=False)]))
         else:
-            for side in (-1, 1):  # low rails: looks, not walls
-                road.append(obj("Rail%d%s" % (k, "L" if side < 0 else "R"), (side * (w / 2 - 0.06), 0.35, zc),
-                                scale=(0.12, 0.12, ln), comps=[mr("stunt_pillar")]))
+            # Guard rails taller than the vehicle's floor: a bridge is narrow, not a trap
+            # that a drift of a few centimetres a second turns into a fall.
+            for side in (-1, 1):
+                road.append(solid("Rail%d%s" % (k, "L" if side < 0 else "R"), (side * (w / 2 + 0.1), 0.5, zc),
+                                  (0.2, 1.0, ln), "stunt_pillar"))
         # pillars down to the valley floor, every 20 units
         nz = max(1, int(ln // 20))
         for j in range(nz):
@@ -211,10 +213,10 @@ def course(n, pieces, rng):
             if e[0] == "crates":
                 cnt = e[1]
                 for c in range(cnt):
-                    row, col = divmod(c, 2)
-                    # in mirrored pairs, square to the road: the hit pushes both sides alike
-                    x = -0.6 + 1.2 * col
-                    crates.append(obj("Crate%d_%d" % (k, c), (x, 0.55 + 1.1 * (row % 2), z0 + 18 + 3.0 * (row // 2)),
+                    row, up = divmod(c, 2)
+                    # stacks of two on the centre line, square to the road: met head on, a
+                    # stack is thrown forward and does not turn the vehicle aside
+                    crates.append(obj("Crate%d_%d" % (k, c), (0, 0.55 + 1.1 * up, z0 + 18 + 4.0 * row),
                                       None, (1.1, 1.1, 1.1), comps=[
                                           mr("stunt_crate"), {"type": "BoxCollider"},
                                           {"type": "Rigidbody", "fields": {"mass": 4, "drag": 0.1, "angularDrag": 0.2}}]))
@@ -268,8 +270,10 @@ def coin(name, pos):
 
 
 def scenery(n, length, rng):
+    # The valley floor is solid: a crate knocked off the road comes to rest there and sleeps.
     kids = [obj("Valley", (0, VALLEY, length / 2), scale=(60, 1, (length + 400) / 10),
-                comps=[mr("stunt_valley", "plane", False)]),
+                comps=[mr("stunt_valley", "plane", False), {"type": "BoxCollider", "fields": {
+                    "size": [10, 0.2, 10], "center": [0, -0.1, 0], "layer": "Ground"}}]),
             obj("River", (rng.uniform(-30, 30), VALLEY + 0.05, length / 2), scale=(1.4, 1, (length + 400) / 10),
                 comps=[mr("stunt_water", "plane", False)])]
     for i in range(6 + int(length // 60)):
