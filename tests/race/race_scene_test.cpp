@@ -7,7 +7,7 @@
 #include "modes/race/race_manager.h"
 #include "modes/race/train_ai_controllerzz.h"
 #include "progress/keys.h"
-#include "tests/support/game_fixture.h"
+#include "tests/services/services_fixture.h"
 
 namespace rh::test {
 namespace {
@@ -15,11 +15,13 @@ namespace {
 constexpr const char* kHud = "Canvas/HUD";
 constexpr const char* kResult = "Canvas/GameEndPanel";
 
-class RaceSceneTest : public GameTest {
+class RaceSceneTest : public ServicesTest {
  protected:
-  // The race of `level` (0-based), its level the highest unlocked, 700 coins.
-  void startRace(int level) {
-    beforeLoad([level] {
+  // The race of `level` (0-based), its level the highest unlocked, 700 coins;
+  // withServices: loaded from a first scene with the ad and analytics hooks,
+  // whose SDKs have started, as a player arrives.
+  void startRace(int level, bool withServices = false) {
+    auto store = [level] {
       Keys::CurrentRaceLevel.set(level);
       Keys::SelectedRaceLevel.set(level);
       Keys::UnlockedRaceLevels.set(level);
@@ -30,9 +32,18 @@ class RaceSceneTest : public GameTest {
       Keys::KVX_Player_Country.set(3);
       Keys::KVX_Opponent_Country.set(9);
       Keys::KVX_Opponent_Index.set(2);
-    });
-    start("RaceScene");
-    ASSERT_EQ(run().startError(), "");
+    };
+    if (withServices) {
+      load(kServicesScene);
+      step(1.5);
+      startAds();
+      store();
+      ASSERT_TRUE(exec("load RaceScene").ok);
+    } else {
+      beforeLoad(store);
+      start("RaceScene");
+      ASSERT_EQ(run().startError(), "");
+    }
     level_ = level;
   }
   RaceManager& race() const { return component<RaceManager>("RaceManager"); }
@@ -171,6 +182,22 @@ TEST_F(RaceSceneTest, RivalCrashHandsThePlayerTheWin) {
   EXPECT_TRUE(active("Canvas/MiniMap/ResultLabel"));
   EXPECT_EQ(balances.size(), 21u);
   EXPECT_EQ(Keys::UnlockedRaceLevels.get(), 1);
+}
+
+// With the services of a real start: the race manager's own start event
+// once, then the level events of the HUD shown and hidden and of the win
+// overlay.
+TEST_F(RaceSceneTest, RaceReportsItsAnalytics) {
+  ASSERT_NO_FATAL_FAILURE(startRace(9, true));
+  frames(2);
+  EXPECT_EQ(count("Lumen", "event", "Mode2_GamePlay_Scene_Opened"), 1u);
+  ASSERT_NO_FATAL_FAILURE(countdown());
+  ASSERT_NO_FATAL_FAILURE(drive());
+  resultAndPayout();
+  std::vector<std::string> level;
+  for (const std::string& e : recorded("Lumen", "event"))
+    if (e.rfind("Mode2", 0) == 0 && e != "Mode2_GamePlay_Scene_Opened") level.push_back(e.substr(e.rfind('_')));
+  EXPECT_EQ(level, (std::vector<std::string>{"_Started", "_closed", "_Complete"})) << "HUD shown, HUD hidden, win overlay";
 }
 
 }  // namespace
