@@ -305,6 +305,8 @@ TEST_F(MenuTest, ModeScenesThatDoNotLoadReturnToTheirGrid) {
     const char* op;
     const char* grid;
   } cases[] = {{"TrainManagerLevelInput", "Canvas/TwoD"}, {"StuntModeLevelInput", "Canvas/StuntGrid"}};
+  // Both mode scenes are in the build list: unreadable files make their loads fail.
+  for (const char* file : {"scenes/two_d_train_manager.json", "scenes/stunt_mode.json"}) writeBytes(assetsDir() / file, "{");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
     loadMenu();

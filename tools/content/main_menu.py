@@ -12,6 +12,7 @@ import argparse, json, os, sys
 
 import menu_race
 import menu_stunt
+import menu_twod
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -419,7 +420,7 @@ def canvas():
         {"type": "Canvas", "fields": {"renderMode": "ScreenOverlay", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}},
         {"type": "RectTransform"}],
         "children": [menu_panel(), mode_panel(), career_panel(), race_panel(),
-                     placeholder_panel("TwoDTrainManagerLevelsPanel", "TRAIN MANAGER", "火车调度"),
+                     menu_twod.levels_panel(sys.modules[__name__]),
                      menu_stunt.levels_panel(sys.modules[__name__]),
                      settings_panel(), achievement_panel(), instruction_panel(), play_once_panel(), daily_panel(),
                      quit_panel(), insufficient_panel(), terms_panel(), menu_race.match_panel(sys.modules[__name__]),
