@@ -36,7 +36,11 @@ TEST_F(Level16Playthrough, LostWhenTheRivalReachesItsEndFirst) {
 // The race grid's level 16 button and its briefing's play button bring up
 // level 16 at build index 17.
 TEST_F(Level16Playthrough, ItsMenuButtonLoadsTheLevel) {
-  beforeLoad([] { Keys::KVX_Profile_Shown.set(1); });  // the profile was made on an earlier run
+  beforeLoad([] {
+    Keys::KVX_Profile_Shown.set(1);  // the profile was made on an earlier run
+    MenuStatics::lvl_Index = 0;      // the menu, not the fixture, picks the level
+    MenuStatics::newLevelNo = 0;
+  });
   start("MainMenu");
   ASSERT_EQ(run().startError(), "");
   // Main menu → garage → modes → race grid, as a player taps.
@@ -60,6 +64,8 @@ TEST_F(Level16Playthrough, ItsMenuButtonLoadsTheLevel) {
   frames(1);
   EXPECT_EQ(component<GameMaster>("GameMaster").levelNum, 16);
   EXPECT_TRUE(find("Rival/RivalTrain"));
+  EXPECT_EQ(MenuStatics::newLevelNo.get(), 16) << "no first-level lesson stops the race at its junction";
+  EXPECT_EQ(MenuStatics::lvl_Index.get(), 16);
 }
 
 }  // namespace level16
