@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "driving/junction_decision.h"
+#include "modes/race/opponents.h"
 #include "modes/race/race_manager.h"
 #include "modes/race/train_ai_controllerzz.h"
 #include "progress/keys.h"
@@ -141,6 +142,40 @@ TEST_F(RaceSceneTest, WinPaysAThousandAndUnlocksTheNextRace) {
   ASSERT_EQ(balances.size(), 21u);
   EXPECT_EQ(balances.back(), 1700);
   EXPECT_EQ(Keys::UnlockedRaceLevels.get(), 10);
+  ASSERT_NO_FATAL_FAILURE(backToTheMenu());
+}
+
+// The whole road from the menu: race button 0's matchmaking takes the fee
+// and loads the race; the drawn opponent is on the HUD and on the rival's
+// flag; a win pays 1,000 and the way back opens the race grid.
+TEST_F(RaceSceneTest, FromTheMenusRaceButtonAndBack) {
+  beforeLoad([] {
+    Keys::KVX_Profile_Shown.set(1);
+    Keys::KVX_Player_Name.set("Ana");
+    Keys::HighScoreDB.set(1200);
+  });
+  start("MainMenu");
+  ASSERT_EQ(run().startError(), "");
+  frames(5);
+  ASSERT_TRUE(exec("call Canvas/MatchMakingPanel MatchMaking FindMatch 0").ok);
+  ASSERT_TRUE(until([&] { return exec("scene").value->at("name") == "RaceScene"; }, 15));
+  frames(2);
+  EXPECT_EQ(Keys::HighScoreDB.get(), 700);
+  const int country = Keys::KVX_Opponent_Country.get();
+  ASSERT_TRUE(country >= 0 && country < 10);
+  EXPECT_EQ(race().AI_T->Flag->drawnMaterial()->mainTexture, race().Countries[size_t(country)]);
+  const int index = Keys::KVX_Opponent_Index.get();
+  ASSERT_TRUE(index >= 0 && index < 6);
+  const std::string opponent(KVX::opponentName(country, index));
+  EXPECT_EQ(text("Canvas/HUD/OpponentProfile/OpponentName"), opponent);
+  level_ = 0;
+  ASSERT_NO_FATAL_FAILURE(countdown());
+  ASSERT_NO_FATAL_FAILURE(drive());
+  ASSERT_TRUE(until([&] { return active(kResult); }, 150));
+  EXPECT_EQ(text(std::string(kResult) + "/Opponent/OpponentName"), opponent);
+  EXPECT_TRUE(race().winner) << "level 0's rival is slower, when it does not crash";
+  EXPECT_TRUE(until([&] { return active(std::string(kResult) + "/NextButton"); }, 5));
+  EXPECT_EQ(Keys::HighScoreDB.get(), 1700);
   ASSERT_NO_FATAL_FAILURE(backToTheMenu());
 }
 
