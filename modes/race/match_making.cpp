@@ -50,6 +50,10 @@ void MatchMaking::play(const ClipId& clip) {
 
 void MatchMaking::FindMatch(int CurrentRaceLevel) {
   if (*duplicate_) return;
+  // One match at a time: a second call while one runs would take the fee twice.
+  if (isInvoking(&MatchMaking::RandomEnemySelection) || isInvoking(&MatchMaking::DeductCoins) ||
+      isInvoking(&MatchMaking::TravelToRace))
+    return;
   if (Keys::HighScoreDB.get() < kFee) {
     // A lost race reopens the grid without the menu's own entry check.
     if (MenuScript* menu = MenuScript::instance())

@@ -71,7 +71,7 @@ void ProfileManagement::Update_Profile() {
     d->setValue(country);
     country_update = d->value();
   }
-  if (Dropdown* d = Gender_Selection_View.get()) {
+  if (Dropdown* d = Gender_Selection_View.get(); d && !d->options().empty()) {
     const int gender = storedIndex(Keys::KVX_Player_Gender, int(d->options().size()));
     d->setValue(gender);
     gender_update = d->value();

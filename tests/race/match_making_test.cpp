@@ -223,6 +223,20 @@ TEST_F(MatchMakingTest, FeeCountsDownAndTheRaceLoads) {
   EXPECT_EQ(Keys::HighScoreDB.get(), 700);
 }
 
+// A second call while a match runs (any of its stages) changes nothing: one fee, one load.
+TEST_F(MatchMakingTest, SecondCallDuringAMatchIsIgnored) {
+  for (double after : {0.5, 2.5, 5.5}) {  // the overlay, then later stages of the shuffle, count-down and wait
+    open(1200);
+    findMatch(2);
+    step(after);
+    findMatch(5);
+    step(8 - after);
+    EXPECT_EQ(Keys::HighScoreDB.get(), 700) << after;
+    EXPECT_EQ(Keys::CurrentRaceLevel.get(), 2) << after;
+    EXPECT_TRUE(raceLoaded()) << after;
+  }
+}
+
 // Only the click follows "Sound Status"; the shuffle and coin sounds always play.
 TEST_F(MatchMakingTest, OnlyTheClickFollowsSoundStatus) {
   for (const char* status : {"True", "False"}) {
