@@ -281,15 +281,17 @@ def scenery(n, length, rng):
         kids.append({"prefab": "prefabs/scenery_hill.json", "name": "Hill%d" % i, "transform": {
             "localPosition": r4((side * rng.uniform(150, 220), VALLEY - 2, -100 + i * (length + 200) / (6 + length // 60))),
             "localScale": r4((1, rng.uniform(0.7, 1.3), 1))}})
-    for i in range(int(length // 6)):
+    # Trees thin out away from the road, where the fog hides them anyway: fewer objects, a
+    # cheaper load.
+    for i in range(int(length // 10)):
         side = -1 if rng.random() < 0.5 else 1
-        x = side * rng.uniform(12, 110)
+        x = side * (12 + 90 * rng.random() ** 1.6)
         z = rng.uniform(-60, length + 60)
         kind = "scenery_tree_pine" if rng.random() < 0.6 else "scenery_tree_round"
         s = rng.uniform(0.9, 1.6)
         kids.append({"prefab": "prefabs/%s.json" % kind, "name": "Tree%d" % i,
                      "transform": {"localPosition": r4((x, VALLEY, z)), "localScale": r4((s, s, s))}})
-    for i in range(int(length // 30)):
+    for i in range(int(length // 50)):
         kids.append({"prefab": "prefabs/scenery_rock.json", "name": "Rock%d" % i,
                      "transform": {"localPosition": r4((rng.uniform(-90, 90), VALLEY, rng.uniform(-40, length + 40)))}})
     return obj("Scenery", children=kids)
