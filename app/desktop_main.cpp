@@ -85,6 +85,7 @@ class Session {
       }
       if (framesLeft == 0) break;
       const double start = now();
+      const double cpuStart = FrameStats::threadCpuSeconds();
       if (framesLeft > 0) {
         run_.frame();
         --framesLeft;
@@ -93,6 +94,7 @@ class Session {
       }
       const double end = now();
       backend_.stats().frameMs.push_back(float((end - start) * 1000.0));
+      backend_.stats().mainCpuMs.push_back(float((FrameStats::threadCpuSeconds() - cpuStart) * 1000.0));
       last = start;
       if (framesLeft < 0) {
         if (backend_.minimized()) SDL_Delay(20);
@@ -282,6 +284,13 @@ int runDesktop(CommandLine& line, const DesktopCommandLine& desktop) {
     const FrameStats& s = backend->stats();
     std::fprintf(stderr, "frames %zu, median frame %.2f ms, 95th percentile %.2f ms\n", s.frameMs.size(),
                  double(s.medianMs()), double(s.percentileMs(0.95f)));
+    const double frames = s.frameMs.empty() ? 1.0 : double(s.frameMs.size());
+    std::fprintf(stderr,
+                 "a frame: main thread %.2f ms of CPU (median), %.0f scene draws, %.0f triangle corners in view, "
+                 "%.0f in the shadow map\n",
+                 double(FrameStats::medianOf(s.mainCpuMs)), double(backend->sceneDrawCalls()) / frames,
+                 double(backend->sceneViewCorners()) / frames,
+                 double(backend->sceneShadowCorners()) / frames);
   }
   return code;
 }

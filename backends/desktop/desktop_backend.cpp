@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 
 #include "backends/desktop/scene_renderer.h"
@@ -23,6 +24,18 @@ float FrameStats::percentileMs(float p) const {
 }
 
 float FrameStats::medianMs() const { return percentileMs(0.5f); }
+
+float FrameStats::medianOf(std::vector<float> ms) {
+  FrameStats s;
+  s.frameMs = std::move(ms);
+  return s.medianMs();
+}
+
+double FrameStats::threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 std::unique_ptr<DesktopBackend> DesktopBackend::open(const DesktopOptions& options, std::string& error) {
   std::unique_ptr<DesktopBackend> b(new DesktopBackend());
@@ -84,6 +97,8 @@ DesktopBackend::~DesktopBackend() {
 }
 
 uint64_t DesktopBackend::sceneDrawCalls() const { return scene_->drawCalls(); }
+uint64_t DesktopBackend::sceneViewCorners() const { return scene_->viewCorners(); }
+uint64_t DesktopBackend::sceneShadowCorners() const { return scene_->shadowCorners(); }
 
 void DesktopBackend::log(const std::string& line) const {
   if (attached_) attached_->log().debug(line);

@@ -41,8 +41,14 @@ struct DesktopOptions {
 // Whole-frame times as the window's main loop measured them (for --stats).
 struct FrameStats {
   std::vector<float> frameMs;  // whole frames, milliseconds
+  // The main thread's CPU time of each frame (ms): unlike the whole frame, it
+  // leaves out waiting for the renderer's threads and for cores on a busy machine.
+  std::vector<float> mainCpuMs;
   float medianMs() const;
   float percentileMs(float p) const;
+  static float medianOf(std::vector<float> ms);
+  // CPU time the calling thread has used so far (s).
+  static double threadCpuSeconds();
 };
 
 class DesktopBackend final : public EngineSystem {
@@ -96,6 +102,9 @@ class DesktopBackend final : public EngineSystem {
   FrameStats& stats() { return stats_; }
   // Draw calls made so far: scene meshes, sprites and particles; UI and overlays.
   uint64_t sceneDrawCalls() const;
+  // Triangle corners of scene meshes sent so far, into the view and into the shadow map.
+  uint64_t sceneViewCorners() const;
+  uint64_t sceneShadowCorners() const;
   uint64_t uiDrawCalls() const { return quads_.drawCalls(); }
   // What start-up found about sound and controllers, for the log.
   const std::string& startNotes() const { return startNotes_; }

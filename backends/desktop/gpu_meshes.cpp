@@ -120,15 +120,16 @@ const GpuMesh* GpuMeshes::get(Engine& engine, std::string_view id) {
   return &e.mesh;
 }
 
-const GpuMesh* GpuMeshes::coarse(Engine& engine, std::string_view id) {
+const GpuMesh* GpuMeshes::coarse(Engine& engine, std::string_view id, int detail) {
   const MeshData* fine = builtinMesh(id);
-  const MeshData* coarse = builtinCoarseMesh(id);
+  const MeshData* coarse = builtinCoarseMesh(id, detail);
   if (!fine || !coarse) return nullptr;
   MeshLibrary* library = engine.service<MeshLibrary>();
   if (!library || library->get(id) != fine) return nullptr;
-  auto it = coarse_.find(id);
-  if (it == coarse_.end()) {
-    it = coarse_.emplace(std::string(id), GpuMesh{}).first;
+  auto& uploaded = coarse_[detail - 1];
+  auto it = uploaded.find(id);
+  if (it == uploaded.end()) {
+    it = uploaded.emplace(std::string(id), GpuMesh{}).first;
     upload(*coarse, it->second);
     ++uploads_;
   }

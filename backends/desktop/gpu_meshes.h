@@ -41,14 +41,15 @@ class GpuMeshes {
  public:
   // nullptr for an unknown, broken or not yet built mesh, or without a library.
   const GpuMesh* get(Engine& engine, std::string_view id);
-  // The coarse version of a built-in round primitive (see builtinCoarseMesh)
-  // for drawing it small; nullptr when `id` has none or an asset replaces it.
-  const GpuMesh* coarse(Engine& engine, std::string_view id);
+  // A coarser version of a built-in round primitive (see builtinCoarseMesh:
+  // detail 1 or 2) for drawing it small; nullptr when `id` has none or an
+  // asset replaces it.
+  const GpuMesh* coarse(Engine& engine, std::string_view id, int detail);
   // Uploads mesh data made by the backend itself (sprite quads, particles).
   static void upload(const MeshData& mesh, GpuMesh& out);
   void clear() {
     meshes_.clear();
-    coarse_.clear();
+    for (auto& c : coarse_) c.clear();
   }
   uint64_t uploads() const { return uploads_; }
 
@@ -60,7 +61,7 @@ class GpuMeshes {
     bool missing = false;
   };
   std::map<std::string, Entry, std::less<>> meshes_;
-  std::map<std::string, GpuMesh, std::less<>> coarse_;
+  std::map<std::string, GpuMesh, std::less<>> coarse_[2];  // by detail 1, 2
   uint64_t uploads_ = 0;
 };
 

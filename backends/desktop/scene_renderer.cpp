@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -185,6 +186,22 @@ void main() {}
 )";
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+
+float nearestDistance(const Bounds& b, const Vec3& p) { return glm::length(glm::clamp(p, b.min, b.max) - p); }
+
+// The distance from the camera where the fog's share reaches all but the last
+// step of an 8-bit colour (exactly 1 for linear fog); no limit without fog.
+float fogHidesAllFrom(const SceneLighting& l) {
+  constexpr float kLast = 6.2f;  // -ln(1/512)
+  switch (l.fogMode) {
+    case 1: return std::max(l.fogEnd, 0.0f);
+    case 2: return l.fogDensity > 0 ? kLast / l.fogDensity : kNoLimit;
+    case 3: return l.fogDensity > 0 ? std::sqrt(kLast) / l.fogDensity : kNoLimit;
+    default: return kNoLimit;
+  }
+}
 
 }  // namespace
 
@@ -410,6 +427,7 @@ void SceneRenderer::drawShadowMap(const Camera& camera, const SceneLighting& lig
   for (const Draw& d : casters_) {
     gl::setUniform(uDepthModel_, d.model);
     drawElements(d);
+    shadowCorners_ += uint64_t(d.count);
   }
   glBindVertexArray(0);
   glCullFace(GL_BACK);
@@ -441,6 +459,7 @@ void SceneRenderer::drawMesh(Engine& engine, const Draw& d) {
   gl::setUniform(u_.unlit, unlit ? 1 : 0);
   gl::setUniform(u_.shadows, shadowsOn_ && d.receiveShadows && !unlit ? 1 : 0);
   drawElements(d);
+  viewCorners_ += uint64_t(d.count);
 }
 
 void SceneRenderer::drawElements(const Draw& d) {
@@ -541,6 +560,9 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
   // Screen pixels a unit of size covers one unit away (perspective views only).
   const float halfFov = glm::radians(std::clamp(camera->fieldOfView, 0.1f, 179.9f)) / 2;
   const float pixelsPerUnit = camera->orthographic ? 0.0f : float(std::max(size.y, 1)) / (2 * std::tan(halfFov));
+  // Past this the fog leaves nothing of a mesh, and the sky drawn behind it
+  // has the fog's colour at the horizon: such meshes are not sent at all.
+  const float fogged = camera->clearFlags == CameraClear::Skybox ? fogHidesAllFrom(lighting) : kNoLimit;
   for (MeshRenderer* r : engine.world().findAll<MeshRenderer>()) {
     if (!r->isRunning()) continue;
     const GpuMesh* mesh = meshes_.get(engine, r->mesh.id);
@@ -548,13 +570,17 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
     const Mat4 model = r->transform().localToWorld();
     const Bounds reach = mesh->bounds.transformed(model);
     const float distance = glm::length(Vec3(model[3]) - eye);
+    const float nearest = reach.empty ? distance : nearestDistance(reach, eye);
     // The many small round primitives (tree crowns, figures, posts) are most
-    // of a landscape's triangles; seen small they are drawn with fewer.
+    // of a landscape's triangles; seen small they are drawn with fewer, and
+    // anything only a pixel or two across is left out.
     if (!reach.empty && pixelsPerUnit > 0) {
       const Vec3 extent = reach.size();
-      const float across = std::max({extent.x, extent.y, extent.z}) * pixelsPerUnit / std::max(distance, 1e-3f);
-      if (across < kCoarseBelowPixels)
-        if (const GpuMesh* coarse = meshes_.coarse(engine, r->mesh.id)) mesh = coarse;
+      const float across = std::max({extent.x, extent.y, extent.z}) * pixelsPerUnit / std::max(nearest, 1e-3f);
+      if (across < kSkipBelowPixels) continue;
+      const int detail = across < kCoarserBelowPixels ? 2 : across < kCoarseBelowPixels ? 1 : 0;
+      if (detail > 0)
+        if (const GpuMesh* coarse = meshes_.coarse(engine, r->mesh.id, detail)) mesh = coarse;
     }
     const Material* m = r->drawnMaterial(0);
     const bool blended = m && (m->shader == ShaderKind::Transparent || m->shader == ShaderKind::Additive);
@@ -563,14 +589,15 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
       const Draw d{mesh, m, model, distance, r->receiveShadows, mesh->bounds, 0, mesh->indexCount};
       // Casters out of view still shade what is in it.
       if (casts) casters_.push_back(d);
-      if (!reach.empty && !frustum.intersects(reach)) continue;
+      if (!reach.empty && (!frustum.intersects(reach) || nearest >= fogged)) continue;
       (blended ? transparent_ : opaque_).push_back(d);
       continue;
     }
     for (const GpuMeshPart& part : mesh->parts) {
       const Draw d{mesh, m, model, distance, r->receiveShadows, part.bounds, part.first, part.count};
       if (casts) casters_.push_back(d);
-      if (!frustum.intersects(part.bounds.transformed(model))) continue;
+      const Bounds partReach = part.bounds.transformed(model);
+      if (!frustum.intersects(partReach) || nearestDistance(partReach, eye) >= fogged) continue;
       (blended ? transparent_ : opaque_).push_back(d);
     }
   }

@@ -40,6 +40,10 @@ class SceneRenderer {
   void draw(Engine& engine, glm::ivec2 size);
 
   uint64_t drawCalls() const { return drawCalls_; }
+  // Triangle corners sent so far, into the view and into the shadow map: the
+  // software renderer's main-thread time follows these more than the draws.
+  uint64_t viewCorners() const { return viewCorners_; }
+  uint64_t shadowCorners() const { return shadowCorners_; }
   // Meshes drawn into the shadow map by the last frame (0: no shadow drawn).
   size_t shadowCasters() const { return casters_.size(); }
 
@@ -47,8 +51,11 @@ class SceneRenderer {
   // over the last part.
   static constexpr float kShadowDistance = 100;
   static constexpr float kShadowFadeStart = 0.8f;  // of kShadowDistance
-  // A round primitive less than this many pixels across is drawn coarse.
+  // A round primitive less than this many pixels across is drawn coarse,
+  // below the second figure coarser; any mesh below the third is not drawn.
   static constexpr float kCoarseBelowPixels = 48;
+  static constexpr float kCoarserBelowPixels = 16;
+  static constexpr float kSkipBelowPixels = 2;
  private:
   struct Draw {
     const GpuMesh* mesh;
@@ -95,6 +102,7 @@ class SceneRenderer {
   } u_{};
   std::vector<Draw> opaque_, transparent_, casters_;
   uint64_t drawCalls_ = 0;
+  uint64_t viewCorners_ = 0, shadowCorners_ = 0;
 };
 
 }  // namespace rh

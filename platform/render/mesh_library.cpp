@@ -83,17 +83,28 @@ const MeshData* builtinMesh(std::string_view id) {
   return it == table.end() ? nullptr : &it->second;
 }
 
-const MeshData* builtinCoarseMesh(std::string_view id) {
-  // A quarter of the triangles or fewer; seen a few dozen pixels across, the
-  // facets are below a pixel's worth of difference.
-  static const std::map<std::string, MeshData, std::less<>> table = [] {
-    std::map<std::string, MeshData, std::less<>> t;
+const MeshData* builtinCoarseMesh(std::string_view id, int detail) {
+  // Each a quarter of the triangles of the one before or fewer; at the sizes
+  // they are drawn, the facets are below a pixel's worth of difference.
+  using Table = std::map<std::string, MeshData, std::less<>>;
+  static const Table coarse = [] {
+    Table t;
     t["sphere"] = makeSphere(0.5f, 10, 7);
     t["cylinder"] = makeCylinder(0.5f, 2, 10);
     t["capsule"] = makeCapsule(0.5f, 2, 10, 3);
     t["cone"] = makeCone(0.5f, 1, 10);
     return t;
   }();
+  static const Table coarser = [] {
+    Table t;
+    t["sphere"] = makeSphere(0.5f, 6, 4);
+    t["cylinder"] = makeCylinder(0.5f, 2, 6);
+    t["capsule"] = makeCapsule(0.5f, 2, 6, 2);
+    t["cone"] = makeCone(0.5f, 1, 6);
+    return t;
+  }();
+  if (detail != 1 && detail != 2) return nullptr;
+  const Table& table = detail == 1 ? coarse : coarser;
   auto it = table.find(id);
   return it == table.end() ? nullptr : &it->second;
 }

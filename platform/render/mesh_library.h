@@ -72,8 +72,9 @@ MeshData buildPrimitive(const MeshDef& def);
 // The built-in primitive with this id at its standard size, or nullptr.
 const MeshData* builtinMesh(std::string_view id);
 // The same round primitive (sphere, cylinder, capsule, cone) with fewer
-// segments, for drawing it small on screen; nullptr for the others.
-const MeshData* builtinCoarseMesh(std::string_view id);
+// segments, for drawing it small on screen: detail 1 coarse (a few dozen
+// pixels across), 2 coarser (a dozen or so); nullptr for the others.
+const MeshData* builtinCoarseMesh(std::string_view id, int detail = 1);
 
 // A sweep request from the mesh files, waiting for the path package.
 struct SweepRequest {

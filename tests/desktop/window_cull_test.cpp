@@ -1,0 +1,95 @@
+// What the window leaves out of a frame: meshes the fog hides completely and
+// meshes a pixel or two across are not sent to the GPU, and where a hidden
+// one stood the picture shows what drawing it would have shown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "backends/desktop/screenshot.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderers.h"
+#include "tests/desktop/window_fixture.h"
+
+namespace rh {
+namespace {
+
+class DesktopCull : public test::WindowTest {};
+
+TEST_F(DesktopCull, MeshesHiddenByFogOrTooSmallToSeeAreNotSent) {
+  resize(1280, 720);
+  auto run = startRun("DesktopTrack");
+  for (int i = 0; i < 3; ++i) run->frame();
+  Engine& e = run->engine();
+  Camera* camera = Camera::drawn(e.world());
+  ASSERT_NE(camera, nullptr);
+  RenderSettings* settings = RenderSettings::active(e.world());
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(settings->fog);
+  const Color fogColor = settings->fogColor;
+  GameObject* probe = e.world().create("Probe");
+  probe->addComponent<MeshRenderer>()->mesh.id = "box";
+  run->frame();
+
+  constexpr int kBoxCorners = 36;
+  const struct {
+    const char* what;
+    FogMode mode;
+    float density;
+    CameraClear clear;
+    float size;      // m, the box's edge
+    float distance;  // m from the camera to the box's centre, along the view
+    bool sent;
+  } cases[] = {
+      // The fixture's linear fog ends at 350 m.
+      {"its centre beyond the fog's end, its near side not", FogMode::Linear, 0, CameraClear::Skybox, 20, 355, true},
+      {"wholly beyond the fog's end", FogMode::Linear, 0, CameraClear::Skybox, 20, 375, false},
+      {"beyond the fog's end, cleared to a colour not the fog's", FogMode::Linear, 0, CameraClear::SolidColor, 20,
+       375, true},
+      // Exponential fog of density 0.02 leaves less than 1/512 of a colour from 310 m on.
+      {"in exponential fog, short of where it hides all", FogMode::Exponential, 0.02f, CameraClear::Skybox, 20, 290,
+       true},
+      {"in exponential fog, past where it hides all", FogMode::Exponential, 0.02f, CameraClear::Skybox, 20, 340,
+       false},
+      // 720 pixels high at 60 degrees: a unit 100 m off is 6.2 pixels across.
+      {"half a metre 100 m off (3 pixels)", FogMode::Linear, 0, CameraClear::Skybox, 0.5f, 100, true},
+      {"half a metre 200 m off (1.6 pixels)", FogMode::Linear, 0, CameraClear::Skybox, 0.5f, 200, false},
+  };
+  // Level with the eye, so nothing stands in front and the sky behind is the horizon's colour.
+  const Vec3 eye = camera->transform().position();
+  const Vec3 look = camera->transform().forward();
+  const Vec3 forward = glm::normalize(Vec3(look.x, 0, look.z));
+  for (const auto& c : cases) {
+    settings->fogMode = c.mode;
+    settings->fogDensity = c.density;
+    camera->clearFlags = c.clear;
+    camera->clearColor = Color{1, 0, 1, 1};
+    probe->transform().setLocalScale(Vec3(c.size));
+    const Vec3 centre = eye + forward * c.distance;
+    probe->transform().setPosition(centre);
+
+    probe->setActive(false);
+    uint64_t before = backend().sceneViewCorners();
+    backend().snapshot(e);
+    const uint64_t without = backend().sceneViewCorners() - before;
+    probe->setActive(true);
+    before = backend().sceneViewCorners();
+    const RgbaImage img = backend().snapshot(e);
+    const uint64_t with = backend().sceneViewCorners() - before;
+    EXPECT_EQ(with - without, c.sent ? kBoxCorners : 0) << c.what;
+
+    if (c.size < 1) continue;
+    // Hidden by the fog or not, the box's middle shows the fog's colour.
+    const Vec3 p = camera->worldToScreenPoint(centre, Vec2(float(img.width), float(img.height)));
+    ASSERT_TRUE(p.z > 0 && p.x >= 0 && p.x < float(img.width) && p.y >= 0 && p.y < float(img.height)) << c.what;
+    const uint8_t* px = img.at(int(p.x), img.height - 1 - int(p.y));
+    const std::string seen = std::to_string(px[0]) + "," + std::to_string(px[1]) + "," + std::to_string(px[2]);
+    EXPECT_NEAR(px[0], fogColor.r * 255, 6) << c.what << ": " << seen;
+    EXPECT_NEAR(px[1], fogColor.g * 255, 6) << c.what << ": " << seen;
+    EXPECT_NEAR(px[2], fogColor.b * 255, 6) << c.what << ": " << seen;
+  }
+}
+
+}  // namespace
+}  // namespace rh
