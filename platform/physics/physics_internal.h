@@ -112,6 +112,7 @@ struct Object {
   bool vehicleDirty = false;
   bool vehicleInWorld = false;
   bool vehicleRan = false;  // its update ran in this step (an asleep vehicle's does not)
+  bool driven = false;      // its wheels have had motor torque or steer: it no longer sleeps
 
   bool isStaticLike() const { return kind == Kind::Static || (kind == Kind::Trigger && !attached); }
   bool isKinematicBody() const { return kind == Kind::Body && applied.kinematic; }
@@ -180,6 +181,7 @@ struct PhysicsWorld::Impl {
   physics_detail::PairFilter filter;
 
   std::vector<std::unique_ptr<physics_detail::Object>> objects;  // creation order; null = removed
+  std::vector<physics_detail::Object*> vehicles;  // of this step, in creation order (set before it)
   size_t removedCount = 0;
   uint32_t nextObjectSerial = 1;
   uint32_t nextColliderSerial = 1;

@@ -133,8 +133,8 @@ namespace {
 // input, a contact or code wakes its body.
 void preTick(btDynamicsWorld* w, btScalar dt) {
   auto* impl = static_cast<PhysicsWorld::Impl*>(w->getWorldUserInfo());
-  for (auto& o : impl->objects)
-    if (o && o->vehicleInWorld) {
+  for (Object* o : impl->vehicles)
+    if (o->vehicleInWorld) {
       o->vehicleRan = o->object->isActive();
       if (!o->vehicleRan) continue;
       o->raycaster->beginStep(*o->vehicle);
@@ -521,8 +521,9 @@ void PhysicsWorld::Impl::rebuildBody(Object& o) {
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
   }
-  // Kinematic bodies are moved by code: they may not fall asleep.
-  if (a.kinematic) body->forceActivationState(DISABLE_DEACTIVATION);
+  // Kinematic bodies are moved by code and driven vehicles need their wheels
+  // every step: neither may fall asleep.
+  if (a.kinematic || (o.driven && !o.wheels.empty())) body->forceActivationState(DISABLE_DEACTIVATION);
   else if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
   body->activate(true);
   o.prevWorld = body->getWorldTransform();
@@ -560,7 +561,8 @@ void PhysicsWorld::Impl::rebuildVehicle(Object& o) {
   // A car settles on its springs with a slow sway that Bullet's thresholds
   // for loose bodies would freeze mid-way: a vehicle sleeps only at rest.
   o.rigid()->setSleepingThresholds(kVehicleRestSpeed, kVehicleRestTurn);
-  o.rigid()->activate(true);
+  if (o.driven) o.rigid()->forceActivationState(DISABLE_DEACTIVATION);
+  else o.rigid()->activate(true);
   if (o.inWorld && !o.applied.kinematic) o.vehicleInWorld = true;
 }
 
@@ -637,13 +639,18 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
     flush();
   }
   std::vector<Collider*> changedKind;
+  vehicles.clear();
   for (size_t i = 0; i < objects.size(); ++i) {
     Object* o = objects[i].get();
     if (!o) continue;
     for (const Slot& s : o->slots)
       if (s.collider->isTrigger != (o->kind == Kind::Trigger)) changedKind.push_back(s.collider);
-    if (o->kind == Kind::Body) syncBody(*o, dt);
-    else syncStandalone(*o);
+    if (o->kind == Kind::Body) {
+      syncBody(*o, dt);
+      if (o->vehicleInWorld) vehicles.push_back(o);
+    } else {
+      syncStandalone(*o);
+    }
   }
   // A collider that became (or stopped being) a trigger moves to another kind of object.
   for (Collider* c : changedKind) {
@@ -653,7 +660,11 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
       pendingColliders.push_back(c);
     }
   }
-  if (!changedKind.empty()) flush();
+  if (changedKind.empty()) return;
+  flush();
+  vehicles.clear();
+  for (auto& o : objects)
+    if (o && o->vehicleInWorld) vehicles.push_back(o.get());
 }
 
 void PhysicsWorld::Impl::syncStandalone(Object& o) {
@@ -661,15 +672,20 @@ void PhysicsWorld::Impl::syncStandalone(Object& o) {
   o.teleported = false;
   Slot& s = o.slots[0];
   Collider& c = *s.collider;
+  // Most statics and triggers never move or change: their pose is read
+  // again only after their Transform (or a parent) changed.
+  const bool unmoved = !changedSince(c.transform(), o.syncedAt);
+  if (unmoved && layerBit(c.layer) == s.layerBits && !s.reportedBadShape && c.matches(s.spec)) {
+    o.syncedAt = Transform::changeCount();
+    return;
+  }
   if (layerBit(c.layer) != s.layerBits) {
     s.layerBits = layerBit(c.layer);
     refreshLayers(o);
     extract(o);
     insert(o);
   }
-  // Most statics and triggers never move: their pose is read again only
-  // after their Transform (or a parent) changed.
-  const Pose p = changedSince(c.transform(), o.syncedAt) ? worldPose(c.transform()) : o.lastPose;
+  const Pose p = unmoved ? o.lastPose : worldPose(c.transform());
   o.syncedAt = Transform::changeCount();
   bool reshaped = false;
   if (c.matches(s.spec) && p.scale == s.scale) {
@@ -912,9 +928,13 @@ void PhysicsWorld::Impl::syncWheels(Object& o, float dt, uint64_t since, const P
     o.vehicle->setSteeringValue(glm::radians(w.steerAngle), int(i));
     input = input || motor != 0 || w.steerAngle != 0;
   }
-  // A vehicle being driven or steered never falls asleep, as if it could not
-  // sleep at all: only one left standing without input does.
-  if (input && !o.applied.kinematic) o.rigid()->activate(true);
+  // Once driven or steered a vehicle never falls asleep again, as before it
+  // could sleep at all: only one that has stood without input since it was
+  // placed (a parked car) does.
+  if (input && !o.driven) {
+    o.driven = true;
+    if (!o.applied.kinematic) o.rigid()->forceActivationState(DISABLE_DEACTIVATION);
+  }
 }
 
 void PhysicsWorld::Impl::writeBack(float dt) {

@@ -30,6 +30,9 @@ Rigidbody* VehicleController::body() const { return findRigidbody(gameObject());
 void VehicleController::onPhysicsStep() {
   Rigidbody* rb = body();
   if (!rb) return;
+  // A player's vehicle waits at its start for input without falling asleep,
+  // so it sets off exactly as it would have from its springs.
+  rb->wakeUp();
   const Vec3 v = rb->velocity;
   const Vec3 forward = rb->transform().forward();
   speedKmh = glm::length(v) * 3.6f;
