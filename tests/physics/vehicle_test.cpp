@@ -196,13 +196,43 @@ TEST_F(VehicleTest, CarLeftStandingSleepsUntilDrivenHitOrMoved) {
   }
 }
 
-// Held input keeps a standing car awake, as a driver waiting at a line would be.
-TEST_F(VehicleTest, CarWithInputHeldNeverSleeps) {
-  GameObject* carObj = makeCar("Waiting", Vec3(0, 0.5f, 0));
-  wheels[0]->steerAngle = wheels[1]->steerAngle = 10;
-  for (WheelCollider* w : wheels) w->brakeTorque = 4000;
+// Cars that were or may be driven never sleep, as no vehicle did before
+// parked cars could: one with input held, one driven once and left standing,
+// and a controller's vehicle waiting at its start without input.
+TEST_F(VehicleTest, DrivenOrControlledCarsNeverSleep) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* car, WheelCollider** w)> setUp;
+    std::function<void(WheelCollider** w)> later;
+  };
+  const Case cases[] = {
+      {"steer and brake held",
+       [](GameObject*, WheelCollider** w) {
+         w[0]->steerAngle = w[1]->steerAngle = 10;
+         for (int i = 0; i < 4; ++i) w[i]->brakeTorque = 4000;
+       },
+       [](WheelCollider**) {}},
+      {"driven once",
+       [](GameObject*, WheelCollider** w) { w[2]->motorTorque = w[3]->motorTorque = 800; },
+       [](WheelCollider** w) {
+         for (int i = 0; i < 4; ++i) {
+           w[i]->motorTorque = 0;
+           w[i]->brakeTorque = 4000;
+         }
+       }},
+      {"controller at its start", [](GameObject* car, WheelCollider**) { car->addComponent<VehicleController>(); },
+       [](WheelCollider**) {}},
+  };
+  constexpr size_t kCars = std::size(cases);
+  std::vector<GameObject*> cars;
+  for (size_t i = 0; i < kCars; ++i) {
+    cars.push_back(makeCar("Car" + std::to_string(i), Vec3(20.0f * float(i), 0.5f, 0)));
+    cases[i].setUp(cars[i], &wheels[4 * i]);
+  }
+  step(50);
+  for (size_t i = 0; i < kCars; ++i) cases[i].later(&wheels[4 * i]);
   step(400);
-  EXPECT_FALSE(carObj->getComponent<Rigidbody>()->isSleeping());
+  for (size_t i = 0; i < kCars; ++i) EXPECT_FALSE(cars[i]->getComponent<Rigidbody>()->isSleeping()) << cases[i].name;
 }
 
 TEST_F(VehicleTest, WheelWithoutABodyIsReportedAndInert) {
