@@ -213,10 +213,12 @@ def course(n, pieces, rng):
             if e[0] == "crates":
                 cnt = e[1]
                 for c in range(cnt):
-                    row, up = divmod(c, 2)
-                    # stacks of two on the centre line, square to the road: met head on, a
-                    # stack is thrown forward and does not turn the vehicle aside
-                    crates.append(obj("Crate%d_%d" % (k, c), (0, 0.55 + 1.1 * up, z0 + 18 + 4.0 * row),
+                    gate, side, up = c // 4, (c // 2) % 2, c % 2
+                    # gates of two stacks, 4.5 units apart: the way through is straight
+                    # ahead; a crate that is hit tumbles along the road, which the
+                    # physics pays for at every step, so the line keeps clear of them
+                    crates.append(obj("Crate%d_%d" % (k, c), (2.8 * (1 if side else -1), 0.55 + 1.1 * up,
+                                                              z0 + 18 + 6.0 * gate),
                                       None, (1.1, 1.1, 1.1), comps=[
                                           mr("stunt_crate"), {"type": "BoxCollider"},
                                           {"type": "Rigidbody", "fields": {"mass": 4, "drag": 0.1, "angularDrag": 0.2}}]))
