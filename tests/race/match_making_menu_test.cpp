@@ -105,8 +105,15 @@ TEST_F(MatchFromMenuTest, ProfileThenTwoRacesThenARefusal) {
   EXPECT_EQ(Keys::KVX_Player_Gender.get(), 1);
   EXPECT_EQ(text("Canvas/MenuPanel/Profile/Name"), "Ren 'R2' Ōta");
 
-  // First race: 1200 → 700 in steps of 25, the load about 1.1 s after the last step.
+  // A locked race button takes no match: only race 1 is open on a fresh install.
   ASSERT_NO_FATAL_FAILURE(openRaceGrid());
+  ASSERT_TRUE(active("Canvas/RaceModeLevelsPanel/RaceRow/Match5/Lock"));
+  click("Canvas/RaceModeLevelsPanel/RaceRow/Match5");
+  step(1.5);
+  EXPECT_FALSE(active(kMatch));
+  EXPECT_FALSE(Keys::CurrentRaceLevel.has());
+
+  // First race: 1200 → 700 in steps of 25, the load about 1.1 s after the last step.
   Match first = raceButton0();
   std::vector<int> expected;
   for (int b = 1175; b >= 700; b -= 25) expected.push_back(b);

@@ -283,7 +283,8 @@ def race_panel():
                        {"type": "LevelButton", "fields": {"Index": i, "glow": "%s/RaceRow/Match%d/Glow" % (path, i)}}],
                       [frame("Glow", (104, 104), RED, 4),
                        label("Number", str(i + 1), None, rect(size=(80, 60), pos=(0, 4)), 36),
-                       ui("Lock", full(), [image("#000000B0")], [
+                       # The lock takes the press itself while it shows: a locked race cannot be entered.
+                       ui("Lock", full(), [image("#000000B0", raycast=True), {"type": "Button"}], [
                            ui("Body", rect(size=(34, 28), pos=(0, -4)), [image("#D9DEE3")]),
                            ui("Shackle", rect(size=(22, 18), pos=(0, 16)), [image("#D9DEE3")])])]))
     locks = ["%s/RaceRow/Match%d/Lock" % (path, i) for i in range(RACE_ROW)]
