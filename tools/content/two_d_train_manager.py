@@ -90,7 +90,7 @@ LEVELS = [
     {"pass": 2, "trains": [
         T(chain((-W, 1.0), (-3.0, 1.0), (W, 1.0)), 3.9, (1, 0.05)),
         T(chain((-2.0, -H - 1), (-2.0, -2.5), (-2.0, H + 1)), 1.5, (0, 0.6)),
-        T(chain((W, -3.0), (4.0, -3.0), (-W, -3.0)), 9.0, (1, 0.05))]},
+        T(chain((W, -2.5), (4.0, -2.5), (-W, -2.5)), 9.0, (1, 0.05))]},
     # 5: four trains round a loop line
     {"pass": 4, "trains": [
         T(chain((-W, 3.0), (-5.0, 3.0), (W, 3.0)), 1.0, (1, 0.05)),
@@ -108,7 +108,7 @@ LEVELS = [
            line((0.0, -3.0), (0.0, -H - 1))], 6.0, (0, 0.5), curve=True)]},
     # 7: five trains, all to pass
     {"pass": 5, "trains": [
-        T(chain((-W, 3.5), (-6.0, 3.5), (W, 3.5)), 1.0, (1, 0.05)),
+        T(chain((-W, 3.2), (-6.0, 3.2), (W, 3.2)), 1.0, (1, 0.05)),
         T(chain((W, 0.0), (6.0, 0.0), (-W, 0.0)), 1.0, (1, 0.05)),
         T(chain((-W, -3.2), (-6.0, -3.2), (W, -3.2)), 1.0, (1, 0.05)),
         T(chain((-2.5, H + 1), (-2.5, 5.2), (-2.5, -H - 1)), 2.0, (1, 0.0)),
@@ -118,7 +118,7 @@ LEVELS = [
     {"pass": 4, "trains": [
         T(chain((-W, 2.0), (-6.0, 2.0), (W, 2.0)), 1.0, (1, 0.05)),
         T(chain((W, -2.0), (6.0, -2.0), (-W, -2.0)), 1.0, (1, 0.05)),
-        T(chain((-4.0, -H - 1), (-4.0, -4.2), (-4.0, H + 1)), 2.5, (1, 0.0)),
+        T(chain((-4.0, H + 1), (-4.0, 4.2), (-4.0, -H - 1)), 2.5, (1, 0.0)),
         T(chain((4.0, H + 1), (4.0, 4.2), (4.0, -H - 1)), 2.5, (1, 0.0)),
         T([line((-W, -4.5), (-7.0, -4.5)), bend((-7.0, -4.5), (0.0, -4.5), (0.0, 1.5), 0.6),
            line((0.0, 1.5), (0.0, H + 1))], 8.0, (0, 0.5), curve=True)]},
@@ -141,6 +141,35 @@ LEVELS = [
         T([line((W, -5.0), (8.0, -5.0)), bend((8.0, -5.0), (0.0, -5.0), (0.0, 1.5), 0.6),
            line((0.0, 1.5), (0.0, H + 1))], 10.0, (0, 0.5), curve=True)]},
 ]
+
+
+# ---------------------------------------------------------------- stations
+STATION_BEFORE = 2.0      # arc length from the station mark back from the first crossing (units)
+ON_SCREEN = (10.2, 5.6)   # a station mark stays this far inside the view's half width and height
+
+
+def samples(route, per_seg=200):
+    """(segment, t, point) along the route."""
+    return [(i, k / per_seg, bez(seg, k / per_seg)) for i, seg in enumerate(route) for k in range(per_seg + 1)]
+
+
+def place_stations(level):
+    """Each train's station: STATION_BEFORE along its route before the first place its track
+    meets another's, so a train held there stands clear of every crossing."""
+    routes = [samples(t["route"], 150) for t in level["trains"]]
+    for n, tr in enumerate(level["trains"]):
+        mine = samples(tr["route"])
+        others = [p for m, r in enumerate(routes) if m != n for _, _, p in r]
+        first = next(i for i, (_, _, p) in enumerate(mine)
+                     if abs(p[0]) < 11 and abs(p[1]) < 6.5 and min(math.dist(p, q) for q in others) < 0.35)
+        back, i = 0.0, first
+        while i > 0 and back < STATION_BEFORE:
+            back += math.dist(mine[i][2], mine[i - 1][2])
+            i -= 1
+        seg, t, p = mine[i]
+        if abs(p[0]) > ON_SCREEN[0] or abs(p[1]) > ON_SCREEN[1]:
+            raise SystemExit("level train %d: its station %s would be off the screen" % (n, p))
+        tr["station"] = (seg, round(t, 3))
 
 
 # ---------------------------------------------------------------- stepping the trains
@@ -713,6 +742,8 @@ def scene():
 
 # ---------------------------------------------------------------- plan
 def plan():
+    for lv in LEVELS:
+        place_stations(lv)
     out = []
     for n, lv in enumerate(LEVELS):
         hit, nearest, _ = run(lv, [])
@@ -729,6 +760,8 @@ def write(path, data):
 
 
 def main():
+    for lv in LEVELS:
+        place_stations(lv)
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--plan", action="store_true", help="print the levels' timings and solving clicks")
     args = ap.parse_args()
