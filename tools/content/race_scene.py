@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the race scene (assets/scenes/race_scene.json) and the flag material its trains wear
-(assets/materials/race_flag.json).
+"""Writes the race scene (assets/scenes/race_scene.json), the flag material its trains wear
+(assets/materials/race_flag.json) and the branch track meshes (assets/meshes/race_*.json).
 
     python3 tools/content/race_scene.py              write the files
     python3 tools/content/race_scene.py --out FILE   write the scene elsewhere
@@ -94,6 +94,47 @@ def branch_points(x0, z0, side, bypass):
     return [vec(x0 + side * lateral(d, bypass), 0, z0 + d) for d in ds]
 
 
+# The four branch shapes (bypass or spur, to the right or left). Their rails and
+# sleepers are made once a load, along a template spline at the origin, and every
+# branch of that shape shows the same meshes from its junction point: building
+# them per branch was a fifth of the scene's load.
+SHAPES = [(bypass, side) for bypass in (True, False) for side in (1.0, -1.0)]
+GAUGE = 1.435
+RAIL_W, RAIL_BOTTOM, RAIL_TOP = 0.07, 0.08, 0.23   # on the sleepers' top (a sleeper is centred on the line)
+
+
+def shape_name(bypass, side):
+    return ("bypass" if bypass else "spur") + ("_right" if side > 0 else "_left")
+
+
+def shape_template(bypass, side):
+    n = shape_name(bypass, side)
+    return {"name": n, "components": [{"type": "Spline", "fields": {"points": branch_points(0.0, 0.0, side, bypass)}}]}
+
+
+def shape_meshes(bypass, side):
+    n = shape_name(bypass, side)
+    spline = "BranchShapes/" + n
+    out = {}
+    for rail, centre in (("l", -GAUGE / 2), ("r", GAUGE / 2)):
+        x0, x1 = centre - RAIL_W / 2, centre + RAIL_W / 2
+        out["race_%s_rail_%s" % (n, rail)] = {"sweep": {"spline": spline, "closed": True, "uvLength": 4, "profile": [
+            vec(x0, RAIL_BOTTOM), vec(x1, RAIL_BOTTOM), vec(x1, RAIL_TOP), vec(x0, RAIL_TOP)]}}
+    out["race_%s_sleepers" % n] = {"sweep": {"spline": spline, "mesh": "sleeper", "spacing": 0.65, "offset": 0.3}}
+    return out
+
+
+def shape_track(bypass, side, x0, z0):
+    n = shape_name(bypass, side)
+    at = {"localPosition": vec(x0, 0, z0)}
+    return [{"name": "RailL", "transform": at, "components": [{"type": "MeshRenderer", "fields": {
+                "mesh": "race_%s_rail_l" % n, "materials": ["rail_steel"], "castShadows": False}}]},
+            {"name": "RailR", "transform": at, "components": [{"type": "MeshRenderer", "fields": {
+                "mesh": "race_%s_rail_r" % n, "materials": ["rail_steel"], "castShadows": False}}]},
+            {"name": "Sleepers", "transform": at, "components": [{"type": "MeshRenderer", "fields": {
+                "mesh": "race_%s_sleepers" % n, "materials": ["sleeper_wood"], "castShadows": False}}]}]
+
+
 def ballast_along(name, x0, z0, side, bypass):
     """Ballast as boxes on chords 20 units long: close enough to the gentle curves, and few objects."""
     length = branch_length(bypass)
@@ -171,7 +212,7 @@ def line_junctions(level, pair, line, x, side_of):
         base = "Pairs/%s/%s" % (pair, prefix)
         pts = branch_points(x, a, side, bypass)
         branch = {"name": "Branch", "components": [{"type": "Spline", "fields": {"points": pts}}],
-                  "children": rails(base + "/Branch") + ballast_along("Ballast", x, a, side, bypass)}
+                  "children": shape_track(bypass, side, x, a) + ballast_along("Ballast", x, a, side, bypass)}
         junction = {"type": "JunctionControl", "fields": {"Main": lines, "Distance": num(a), "Branch": base + "/Branch"}}
         if bypass:
             junction["fields"]["rejoinDistance"] = num(a + branch_length(True))
@@ -221,7 +262,7 @@ def race_train(path, name, livery, rival):
         pt.box("Windscreen", [0, 3.3, pt.LOCO_FRONT + 0.02], [2.5, 0.8, 0.06], "train_glass", shadows=False),
         pt.box("HeadlightL", [-0.9, 3.85, pt.LOCO_FRONT + 0.04], [0.3, 0.16, 0.06], "train_headlight", shadows=False),
         pt.box("HeadlightR", [0.9, 3.85, pt.LOCO_FRONT + 0.04], [0.3, 0.16, 0.06], "train_headlight", shadows=False),
-        pt.obj("Bogies", children=[pt.bogie(me + "/Loco/Bogies", "Front", 4.6), pt.bogie(me + "/Loco/Bogies", "Rear", -4.6)]),
+        pt.obj("Bogies", children=[bogie(me + "/Loco/Bogies", "Front", 4.6), bogie(me + "/Loco/Bogies", "Rear", -4.6)]),
         pt.coupler("CouplerRear", pt.LOCO_REAR - 0.15, -1),
         pt.box("FlagPole", [0, 4.9, -6.2], [0.1, 1.8, 0.1], "train_silver", shadows=False),
         # Faces back, toward the chase camera; its first material takes the country's flag.
@@ -251,6 +292,13 @@ def race_train(path, name, livery, rival):
                           "children": loco_children}] + cars}
 
 
+def bogie(prefix, name, z):
+    """The career bogie without its springs: a frame and two wheelsets (spun by TrainMove)."""
+    p = prefix + "/" + name
+    return pt.obj(name, [0, 0, z], children=[pt.box("Frame", [0, pt.AXLE_Y + 0.1, 0], [2.0, 0.32, 3.1], "train_dark"),
+                                              pt.wheelset(p, "Wheelset1", 1.1), pt.wheelset(p, "Wheelset2", -1.1)])
+
+
 def race_car(me, k):
     """A coach of the race train: the career coach without its working doors (nobody boards here)."""
     half = pt.CAR_HALF
@@ -262,8 +310,8 @@ def race_car(me, k):
         pt.obj("Roof", [0, pt.BODY_Y1 - 0.02, 0], [90, 0, 0], [pt.W, half, 0.7], [pt.mr("cylinder", "train_roof")]),
         pt.box("Underframe", [0, 1.18, 0], [pt.W - 0.1, 0.3, 2 * half], "train_black"),
         pt.box("Gangway", [0, 2.5, half + 0.2], [1.5, 2.3, 0.4], "train_bellows", shadows=False),
-        pt.obj("Bogies", children=[pt.bogie(me + "/" + name + "/Bogies", "Front", 5.6),
-                                   pt.bogie(me + "/" + name + "/Bogies", "Rear", -5.6)]),
+        pt.obj("Bogies", children=[bogie(me + "/" + name + "/Bogies", "Front", 5.6),
+                                   bogie(me + "/" + name + "/Bogies", "Rear", -5.6)]),
         pt.coupler("CouplerFront", half + 0.15, 1)])
 
 
@@ -294,7 +342,7 @@ def environment():
     kinds = [("scenery_tree_round", 5), ("scenery_tree_pine", 4), ("scenery_scrub", 3), ("scenery_house", 1),
              ("scenery_rock", 1)]
     placed, groups = [], {}
-    while len(placed) < 160:
+    while len(placed) < 120:
         kind = rng.choices([k for k, _ in kinds], [w for _, w in kinds])[0]
         z = rng.uniform(-60, LINE_END + 120)
         side = rng.choice((-1, 1))
@@ -478,8 +526,9 @@ def race_manager():
 
 def scene():
     lines = {"name": "Lines", "children": [main_line("PlayerLine", 0.0), main_line("RivalLine", RIVAL_X)]}
+    shapes = {"name": "BranchShapes", "children": [shape_template(b, sd) for b, sd in SHAPES]}
     doc = {"objects": [
-        environment(), lines, {"name": "Pairs", "children": [pair(k) for k in range(LEVELS)]}, trains()] + cameras() + [
+        environment(), lines, shapes, {"name": "Pairs", "children": [pair(k) for k in range(LEVELS)]}, trains()] + cameras() + [
         {"name": LISTENER, "components": [{"type": "LumenListener"}]},
         canvas(),
         # Last: the race is set up when the manager is created, after every train and line.
@@ -491,6 +540,10 @@ def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", default=os.path.join(ASSETS, "scenes", "race_scene.json"))
     args = ap.parse_args(argv)
+    for b, sd in SHAPES:
+        for name, mesh in shape_meshes(b, sd).items():
+            with open(os.path.join(ASSETS, "meshes", name + ".json"), "w") as f:
+                f.write(json.dumps(mesh) + "\n")
     with open(os.path.join(ASSETS, "materials", "race_flag.json"), "w") as f:
         f.write(json.dumps({"mainTexture": "flags/usa", "emissionMap": "flags/usa", "emissionColor": "#5A5A5A"}) + "\n")
     with open(args.out, "w") as f:
