@@ -255,5 +255,63 @@ TEST_F(LevelRulesTest, TheLongFormNeedsItsOwnStopAndOverrun) {
   }
 }
 
+// The race rules on rival level 16 and on copies with one fault each.
+TEST_F(LevelRulesTest, RivalLevelsNeedTheRaceOnBothLines) {
+  std::ifstream in(kAssets / "scenes" / "level_16.json");
+  const Json level16 = Json::parse(in);
+  const auto check16 = [](const Json& scene) {
+    const fs::path dir = fs::temp_directory_path() / ("rh-level-rules-race-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "level_16.json";
+    std::ofstream(file) << scene.dump();
+    LevelCheckReport report = checkCareerLevel(file, kAssets, findLevelStations(16), "level_16.json");
+    fs::remove_all(dir);
+    return report;
+  };
+  const LevelCheckReport clean = check16(level16);
+  EXPECT_TRUE(clean.problems.empty() && clean.warnings.empty())
+      << ::testing::PrintToString(clean.problems) << ::testing::PrintToString(clean.warnings);
+
+  const auto rivalTriggers = [](Json& s) -> Json& { return child(root(s, "Rival"), "Triggers")["children"]; };
+  const auto drop = [](Json& list, const std::string& name) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]["name"] == name) return list.erase(i);
+    throw std::runtime_error("no " + name);
+  };
+  const std::vector<Fault> faults = {
+      {"no rival named", [](Json& s) { gameMaster(s).erase("RaceTrainColScript"); },
+       {"GameMaster: race: GameMaster.RaceTrainColScript names no rival train"}},
+      {"throttle feeds no rival",
+       [](Json& s) {
+         for (Json& o : root(s, "Train")["overrides"])
+           if (o.value("component", "") == "TrainMove") o["fields"].erase("AiRaceTrainScript");
+       },
+       {"Train: race: TrainMove.AiRaceTrainScript is not the rival Rival/RivalTrain"}},
+      {"rank label elsewhere",
+       [](Json& s) { component(root(s, "RaceRank"), "RaceRankShow")["fields"]["Rankshowtext"] = "Canvas/PanelRaceBtnsPanel/SpeedPanel/KPH"; },
+       {"-: race: no RaceRankShow writes Canvas/PanelRaceBtnsPanel/RankShow from the rival"}},
+      {"a rival checkpoint missing", [&](Json& s) { drop(rivalTriggers(s), "Point2"); },
+       {"-: race: 3 \"points\" on the main line, 2 on the rival's"}},
+      {"the rival's finish missing", [&](Json& s) { drop(rivalTriggers(s), "RaceWin"); },
+       {"-: race: one \"Racewin\" on each line wanted", "-: race: one \"RaceTrainStop\" past the rival's \"Racewin\""}},
+      {"the rival's end before its finish",
+       [&](Json& s) {
+         for (Json& t : rivalTriggers(s))
+           if (t["name"] == "RaceTrainStop") t["placeAlong"]["distance"] = 900;
+       },
+       {"-: race: one \"RaceTrainStop\" past the rival's \"Racewin\""}},
+      {"no signal trigger", [&](Json& s) { drop(rivalTriggers(s), "TrackBusy"); },
+       {"-: race: no \"TrackBusy\" trigger sets the rival off"}},
+  };
+  for (const Fault& f : faults) {
+    Json scene = level16;
+    f.mutate(scene);
+    const LevelCheckReport r = check16(scene);
+    ASSERT_EQ(r.problems.size(), f.problems.size()) << f.name << ": " << ::testing::PrintToString(r.problems);
+    for (size_t i = 0; i < r.problems.size(); ++i)
+      EXPECT_EQ(r.problems[i].rfind("level_16.json: " + f.problems[i], 0), 0u) << f.name << ": " << r.problems[i];
+  }
+}
+
 }  // namespace
 }  // namespace rh::test

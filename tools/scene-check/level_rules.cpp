@@ -177,6 +177,7 @@ class LevelRules {
     boards();
     curves();
     scenery();
+    if (row_ && row_->form == BriefingForm::Rival) race();
   }
 
  private:
@@ -459,6 +460,7 @@ class LevelRules {
     if (!row_) return;
     std::vector<std::string> wanted = {row_->from, row_->to};
     if (row_->form == BriefingForm::Long) wanted.push_back(row_->also);
+    if (row_->form == BriefingForm::Rival) wanted.push_back(row_->goal);
     std::map<std::string, int> seen;
     if (GameObject* stations = w_.findPath("Stations")) {
       std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
@@ -475,6 +477,49 @@ class LevelRules {
       if (count < 2)
         p_.add("Stations", "boards", std::to_string(count) + " name board(s) read \"" + upper(s) + "\", two wanted");
     }
+  }
+
+  // A rival level: the controller, the throttle and the rank label name one
+  // rival, and both lines carry the race's triggers (the player's on the main
+  // line, the rival's off it), so neither train can finish without the other's.
+  void race() {
+    const std::string rival = refPath(gmField("RaceTrainColScript"));
+    const GameObject* r = objectAt(w_, rival);
+    if (!r) {
+      p_.add(gmObj_->path(), "race", "GameMaster.RaceTrainColScript names no rival train");
+      return;
+    }
+    for (const char* type : {"RaceTrainCol", "AiRaceTrain", "AiTrainCollision"})
+      if (!componentOf(*r, type)) p_.add(rival, "race", std::string("the rival carries no ") + type);
+    const GameObject* train = objectAt(w_, "Train");
+    const Component* move = train ? componentOf(*train, "TrainMove") : nullptr;
+    if (!move || refPath(fieldOf(*move, "AiRaceTrainScript")) != rival)
+      p_.add("Train", "race", "TrainMove.AiRaceTrainScript is not the rival " + rival);
+    bool ranked = false;
+    forEach(w_, [&](GameObject& g) {
+      if (const Component* c = componentOf(g, "RaceRankShow"))
+        ranked = ranked || (refPath(fieldOf(*c, "Rankshowtext")) == "Canvas/PanelRaceBtnsPanel/RankShow" &&
+                            refPath(fieldOf(*c, "RaceTrainColScript")) == rival);
+    });
+    if (!ranked) p_.add("", "race", "no RaceRankShow writes Canvas/PanelRaceBtnsPanel/RankShow from the rival");
+
+    std::map<std::string, std::vector<float>> mine, theirs;  // tag → distances along the main line
+    forEach(w_, [&](GameObject& g) {
+      for (const char* tag : {"points", "Racewin", "RaceTrainStop", "TrackBusy"})
+        if (g.compareTag(tag))
+          if (auto st = triggerStretch(*main_, g)) (std::fabs(st->lateral) <= kOnLine ? mine : theirs)[tag].push_back(st->centre);
+    });
+    if (mine["points"].empty() || mine["points"].size() != theirs["points"].size())
+      p_.add("", "race", std::to_string(mine["points"].size()) + " \"points\" on the main line, " +
+                             std::to_string(theirs["points"].size()) + " on the rival's: as many wanted, at least one");
+    if (mine["Racewin"].size() != 1 || theirs["Racewin"].size() != 1)
+      p_.add("", "race", "one \"Racewin\" on each line wanted");
+    else if (finalStop_ && mine["Racewin"][0] >= *finalStop_)
+      p_.add("", "race", "the player's \"Racewin\" lies past the final stop");
+    if (theirs["RaceTrainStop"].size() != 1 || theirs["Racewin"].size() != 1 ||
+        theirs["RaceTrainStop"][0] <= theirs["Racewin"][0])
+      p_.add("", "race", "one \"RaceTrainStop\" past the rival's \"Racewin\" wanted");
+    if (theirs["TrackBusy"].empty()) p_.add("", "race", "no \"TrackBusy\" trigger sets the rival off");
   }
 
   void curves() {
@@ -594,7 +639,7 @@ LevelCheckReport checkCareerLevels(const fs::path& assetsDir) {
   std::string err;
   if (!loadBuildList(assetsDir / "build.json", build, err)) return out;
   for (const SceneEntry& e : build) {
-    if (e.index < kFirstCareerBuildIndex || e.index > kLastCareerBuildIndex) continue;
+    if (e.index < kFirstCareerBuildIndex || e.index > kLastRivalBuildIndex) continue;
     LevelCheckReport one = checkCareerLevel(assetsDir / e.file, assetsDir, findLevelStations(e.index - 1), e.file);
     out.problems.insert(out.problems.end(), one.problems.begin(), one.problems.end());
     out.warnings.insert(out.warnings.end(), one.warnings.begin(), one.warnings.end());
