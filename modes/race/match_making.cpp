@@ -117,6 +117,9 @@ void MatchMaking::DeductCoins() {
 void MatchMaking::TravelToRace() {
   show(LoadingScreen, true);
   gameObject().setActive(false);
+  // The race grid closes before the load, as the other modes' grids do, so its
+  // close event reaches the menu's analytics listener while that still exists.
+  if (MenuScript* menu = MenuScript::instance()) show(menu->RaceModeLevelsPanel, false);
   engine().scenes().loadSceneAsync("RaceScene");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modes/race/opponents.h"
+#include "services/lumen_analytics.h"
 #include "platform/ui/text.h"
 #include "progress/keys.h"
 #include "tests/support/game_fixture.h"
@@ -40,6 +41,12 @@ class MatchFromMenuTest : public GameTest {
     return done();
   }
   std::string text(const std::string& path) const { return component<Text>(path).text(); }
+  bool sent(const std::string& event) {
+    const Answer a = exec("events 50");
+    for (const Json& e : a.value.value_or(Json::array()))
+      if (e["name"] == event) return true;
+    return false;
+  }
 
   // Main menu → garage → modes → race grid, as a player taps.
   void openRaceGrid() {
@@ -89,6 +96,10 @@ class MatchFromMenuTest : public GameTest {
 TEST_F(MatchFromMenuTest, ProfileThenTwoRacesThenARefusal) {
   start("MainMenu");
   ASSERT_EQ(run().startError(), "");
+  // The analytics service the splash would have left running, so the grid's events are sent.
+  GameObject* services = engine().world().create("Services");
+  services->addComponent<LumenAnalytics>();
+  engine().world().keepAcrossLoads(services);
   frames(2);
 
   // The profile card, beside the main menu's buttons once the splash has lifted.
@@ -107,6 +118,7 @@ TEST_F(MatchFromMenuTest, ProfileThenTwoRacesThenARefusal) {
 
   // A locked race button takes no match: only race 1 is open on a fresh install.
   ASSERT_NO_FATAL_FAILURE(openRaceGrid());
+  EXPECT_TRUE(sent("Mode2LevelSelection_Screen_Opened"));
   ASSERT_TRUE(active("Canvas/RaceModeLevelsPanel/RaceRow/Match5/Lock"));
   click("Canvas/RaceModeLevelsPanel/RaceRow/Match5");
   step(1.5);
@@ -121,6 +133,8 @@ TEST_F(MatchFromMenuTest, ProfileThenTwoRacesThenARefusal) {
   EXPECT_GE(first.opponentsShown, 1);
   EXPECT_NEAR(first.loadAfterLastStep, 1.1, 0.1);
   EXPECT_EQ(Keys::HighScoreDB.get(), 700);
+  EXPECT_TRUE(sent("Mode2LevelSelection_Screen_Closed"));
+  EXPECT_FALSE(logged("no longer exists")) << "a panel event after the menu's listener was gone";
   EXPECT_EQ(Keys::CurrentRaceLevel.get(), 0);
   EXPECT_EQ(Keys::SelectedRaceLevel.get(), 0);
   const int country = Keys::KVX_Opponent_Country.get(), index = Keys::KVX_Opponent_Index.get();

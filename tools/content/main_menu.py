@@ -294,7 +294,7 @@ def race_panel():
         ui("Grid", full(), [], cells),
         label("MatchCaption", "Online races", "在线竞赛", rect(size=(700, 40), pos=(0, -80)), 26, MUTED),
         ui("RaceRow", rect(size=(1040, 110), pos=(0, -170)), [{"type": "UnlockRaceLevels", "fields": {"locks": locks}}], row),
-    ])
+    ], extra=[events_on("Mode2LevelSelectionOpen", "Mode2LevelSelectionClose")])
 
 
 def placeholder_panel(name, en, zh):
