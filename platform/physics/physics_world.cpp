@@ -1035,6 +1035,8 @@ void PhysicsWorld::Impl::sweep(Object& o) {
   if (o.teleported || o.slots.empty()) return;
   const btTransform& to = o.object->getWorldTransform();
   const btTransform& from = o.prevWorld;
+  // Standing still (a train at a platform, a body at rest): nothing to sweep.
+  if (to == from) return;
   const btScalar distance = (to.getOrigin() - from.getOrigin()).length();
   if (distance > PhysicsWorld::kMaxSweepDistance) return;
   const btScalar angle = to.getRotation().angleShortestPath(from.getRotation());
