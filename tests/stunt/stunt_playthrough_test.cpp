@@ -166,6 +166,25 @@ TEST_F(StuntPlaythrough, FirstFallReturnsToTheCheckpointAndTheSecondFails) {
   EXPECT_FALSE(active(kComplete));
 }
 
+// The gas key held through the intro and the countdown moves nothing; once
+// the controls show, the same held key drives.
+TEST_F(StuntPlaythrough, DrivingStartsOnlyWhenTheControlsShow) {
+  beforeLoad([] { Keys::KVX_Profile_Shown.set(1); });
+  start("MainMenu");
+  ASSERT_TRUE(until([&] { return !active("Canvas/SplashPanel"); }, 10));
+  ASSERT_TRUE(exec("call Menu MenuScript StuntModeLevelSelection").ok);
+  frames(2);
+  click("Canvas/stuntModeLevelsPanel/Grid/Level2");
+  ASSERT_TRUE(until([&] { return inStunt(); }, 6));
+  ASSERT_TRUE(exec("key down Up").ok);
+  step(1.5);  // on its start pose by now
+  const Vec3 placed = vehicle();
+  ASSERT_TRUE(until([&] { return active(kDrive); }, 8));
+  EXPECT_LT(glm::length(vehicle() - placed), 0.2f) << "no driving before the controls show";
+  step(1);
+  EXPECT_GT(vehicle().z - placed.z, 1.5) << "the held key drives once they do";
+}
+
 // Pause stops time and silences the vehicle; resume brings both back;
 // restart is a fresh scene at time scale 1; home from the pause panel leaves
 // the time scale at 0 until the menu starts.
