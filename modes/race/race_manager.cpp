@@ -1,6 +1,7 @@
 #include "modes/race/race_manager.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "modes/race/opponents.h"
 #include "modes/race/train_ai_controllerzz.h"
