@@ -23,7 +23,8 @@ inline std::string raceTrain(const std::string& name, bool rival) {
        {"name": "Flag", "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "materials": ["default"]}}]}]}]})";
 }
 
-inline std::string raceScene() {
+// `rivals`: how many of R0, R1, R2 are in AI_Trains.
+inline std::string raceScene(int rivals = 3) {
   std::string levels, pairs;
   for (int i = 0; i < 12; ++i) {
     const std::string n = std::to_string(i);
@@ -56,7 +57,7 @@ inline std::string raceScene() {
       {"name": "Next", "active": false, "components": [{"type": "Image"}, {"type": "Button"}]}]},
     {"name": "Loading", "active": false}]},
   {"name": "Race", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}}, {"type": "RaceManager", "fields": {
-    "PlayerTrainCam": "CamP", "AITrainCam": "CamR", "Player_Trains": ["P0", "P1", "P2"], "AI_Trains": ["R0", "R1", "R2"],
+    "PlayerTrainCam": "CamP", "AITrainCam": "CamR", "Player_Trains": ["P0", "P1", "P2"], "AI_Trains": )" + std::string(rivals == 1 ? R"(["R0"])" : R"(["R0", "R1", "R2"])") + R"(,
     "Coins": "Canvas/Result/Coins", "Levels": [)" + levels + R"(], "UI": "Canvas/HUD", "LoadingScreen": "Canvas/Loading",
     "MiniMap": "Canvas/Map", "OpponentName": "Canvas/HUD/OpponentName",
     "FlagSprites": ["flags/usa", "flags/england", "flags/bangladesh", "flags/india", "flags/pakistan", "flags/canada",

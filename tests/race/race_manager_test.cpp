@@ -20,10 +20,10 @@ struct Stored {
 
 class RaceManagerTest : public GameTest {
  protected:
-  void startRace(const Stored& s) {
+  void startRace(const Stored& s, int rivals = 3) {
     beforeLoad([s] { store(s); });
     scene_ = "Race" + std::to_string(++loads_);
-    load(raceScene(), scene_);
+    load(raceScene(rivals), scene_);
   }
   static void store(const Stored& s) {
     Keys::CurrentRaceLevel.set(s.level);
@@ -100,6 +100,11 @@ TEST_F(RaceManagerTest, SetupChoosesTheRivalAndItsLevel) {
     if (c.level < 10) expected = {0, 1, 2}, expected.erase(c.train);
     EXPECT_EQ(drawn, expected) << at;
   }
+  // A single rival: the draw over an empty range gives 0, so it is the rival
+  // even with the player's own index.
+  startRace({.level = 2, .train = 0}, 1);
+  frames(1);
+  EXPECT_EQ(race().AI_T.get(), &train("R0"));
 }
 
 // Both profiles on the HUD and the trains' flags; a stored index outside its
