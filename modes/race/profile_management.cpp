@@ -3,6 +3,8 @@
 #include "menu/menu_script.h"
 #include "modes/race/country_name.h"
 #include "modes/race/opponents.h"
+#include "platform/core/scene_manager.h"
+#include "platform/ui/canvas.h"
 #include "progress/keys.h"
 
 namespace rh::KVX {
@@ -22,6 +24,15 @@ void ProfileManagement::onCreate() {
   }
   Instance = Ref<ProfileManagement>(this);
   world().keepAcrossLoads(&gameObject());
+  *homeScene_ = engine().scenes().activeName();
+  *seenLoad_ = engine().scenes().loadCount();
+}
+
+void ProfileManagement::onFrame() {
+  const SceneManager& scenes = engine().scenes();
+  if (*duplicate_ || scenes.loadCount() == *seenLoad_) return;
+  *seenLoad_ = scenes.loadCount();
+  if (Canvas* canvas = gameObject().getComponent<Canvas>()) canvas->setEnabled(scenes.activeName() == *homeScene_);
 }
 
 void ProfileManagement::onEnable() {

@@ -44,6 +44,7 @@ class ProfileManagement final : public Behaviour {
   void onCreate() override;
   void onEnable() override;
   void onStart() override;
+  void onFrame() override;
 
   static void bind(auto& b) {
     b.field("Flags", &ProfileManagement::Flags)
@@ -61,6 +62,10 @@ class ProfileManagement final : public Behaviour {
 
  private:
   PerInstance<bool> duplicate_;  // a second copy, waiting for its destruction
+  // The kept panel has a canvas of its own, so it would draw over every later
+  // scene: it is drawn only while the scene it came with is the active one.
+  PerInstance<std::string> homeScene_;
+  PerInstance<uint32_t> seenLoad_;
 };
 
 }  // namespace rh::KVX

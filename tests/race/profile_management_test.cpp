@@ -5,6 +5,7 @@
 
 #include "modes/race/country_name.h"
 #include "modes/race/profile_management.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "progress/keys.h"
 #include "tests/support/game_fixture.h"
@@ -140,6 +141,25 @@ TEST_F(ProfileTest, UnconfirmedProfileShowsTheDefaultsOnce) {
   EXPECT_EQ(kept(), first);
   EXPECT_TRUE(first->activeSelf());
   EXPECT_EQ(panelsInScene(), 0);
+}
+
+// An unconfirmed panel is kept for the menu's next load, but other scenes
+// (levels, the race, the other modes) are not drawn under it or blocked by it.
+TEST_F(ProfileTest, UnconfirmedPanelIsDrawnOnlyInItsMenu) {
+  open();
+  GameObject* first = kept();
+  ASSERT_NE(first, nullptr);
+  Canvas* canvas = first->getComponent<Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_TRUE(canvas->enabled());
+  ASSERT_TRUE(exec("load Elsewhere").ok);
+  frames(2);
+  EXPECT_TRUE(first->activeSelf());
+  EXPECT_FALSE(canvas->enabled());
+  ASSERT_TRUE(exec("load ProfileMenu").ok);
+  frames(2);
+  EXPECT_EQ(kept(), first);
+  EXPECT_TRUE(canvas->enabled());
 }
 
 // The widgets start from the stored profile, so proceeding without an edit
