@@ -223,7 +223,7 @@ void DesktopBackend::followSize(Engine& engine) {
   // The UI lays out for the window's pixels, scaled from its reference resolution.
   if (UiSystem* ui = engine.service<UiSystem>()) ui->setScreenSize(screenSize_.x, screenSize_.y);
   // Game code projecting through a camera this frame sees the window's shape.
-  for (Camera* camera : engine.world().findAll<Camera>()) camera->aspect = float(screenSize_.x) / float(screenSize_.y);
+  for (Camera* camera : Camera::allByDepth(engine.world())) camera->aspect = float(screenSize_.x) / float(screenSize_.y);
 }
 
 void DesktopBackend::draw(Engine& engine, bool readSize) {

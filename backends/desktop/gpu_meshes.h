@@ -24,6 +24,10 @@ struct GpuMeshPart {
   GLsizei first = 0;  // index of its first triangle corner
   GLsizei count = 0;  // triangle corners
   Bounds bounds;
+  // How wide the widest separate solid in it looks (m, in the mesh's space):
+  // its surface ÷ (π × its length). A sleeper is about its own width, a rail
+  // about its profile's; far enough off, the renderer leaves the part out.
+  float featureWidth = 0;
 };
 
 struct GpuMesh {

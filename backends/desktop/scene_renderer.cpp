@@ -187,6 +187,11 @@ void main() {}
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// As World::findAll chooses, on a list gathered earlier.
+bool shown(const Component& c) {
+  return c.isRunning() && c.gameObject().activeInHierarchy() && !c.gameObject().isBeingDestroyed();
+}
+
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 float nearestDistance(const Bounds& b, const Vec3& p) { return glm::length(glm::clamp(p, b.min, b.max) - p); }
@@ -285,6 +290,26 @@ void SceneRenderer::drawSky(const Color& top, const Color& horizon, const Camera
   glDepthMask(GL_TRUE);
 }
 
+void SceneRenderer::gather(const World& world) {
+  if (gathered_.world == &world && gathered_.stamp == world.orderStamp()) return;
+  gathered_.world = &world;
+  gathered_.stamp = world.orderStamp();
+  gathered_.meshes.clear();
+  gathered_.sprites.clear();
+  gathered_.particles.clear();
+  gathered_.lights.clear();
+  // Inactive objects too: they may become active while the order stays.
+  world.forEachObject([&](GameObject& o) {
+    for (const auto& c : o.components()) {
+      Component* p = c.get();
+      if (auto* r = dynamic_cast<MeshRenderer*>(p)) gathered_.meshes.push_back(r);
+      else if (auto* l = dynamic_cast<Light*>(p)) gathered_.lights.push_back(l);
+      else if (auto* sr = dynamic_cast<SpriteRenderer*>(p)) gathered_.sprites.push_back(sr);
+      else if (auto* ps = dynamic_cast<ParticleSystem*>(p)) gathered_.particles.push_back(ps);
+    }
+  });
+}
+
 void SceneRenderer::gatherLighting(Engine& engine, const Vec3& eye, SceneLighting& out) const {
   out = SceneLighting{};
   const World& world = engine.world();
@@ -301,8 +326,9 @@ void SceneRenderer::gatherLighting(Engine& engine, const Vec3& eye, SceneLightin
     out.skyTop = Color{glm::mix(out.skyTop.r, fog.color.r, 0.3f), glm::mix(out.skyTop.g, fog.color.g, 0.3f),
                        glm::mix(out.skyTop.b, fog.color.b, 0.3f), 1};
   }
-  const std::vector<Light*> lights = world.findAll<Light>();
+  const std::vector<Light*>& lights = gathered_.lights;
   bool haveSun = false;
+  bool anyLight = false;
   struct Point {
     Vec4 position;
     Vec3 color;
@@ -310,6 +336,9 @@ void SceneRenderer::gatherLighting(Engine& engine, const Vec3& eye, SceneLightin
   };
   std::vector<Point> points;
   for (const Light* l : lights) {
+    const GameObject& o = l->gameObject();
+    if (!o.activeInHierarchy() || o.isBeingDestroyed()) continue;
+    anyLight = true;
     if (!l->isRunning()) continue;
     const float intensity = std::isfinite(l->intensity) ? std::max(l->intensity, 0.0f) : 0.0f;
     const Vec3 color = rgb(l->color) * intensity;
@@ -325,7 +354,7 @@ void SceneRenderer::gatherLighting(Engine& engine, const Vec3& eye, SceneLightin
     }
   }
   // A scene with lights of its own but no sun is lit by them and the ambient alone.
-  if (!haveSun && !lights.empty()) out.sunColor = Vec3(0);
+  if (!haveSun && anyLight) out.sunColor = Vec3(0);
   std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.distance < b.distance; });
   out.pointCount = std::min(int(points.size()), SceneLighting::kMaxPointLights);
   for (int i = 0; i < out.pointCount; ++i) {
@@ -340,8 +369,8 @@ void SceneRenderer::drawParticles(Engine& engine, const Camera& camera) {
   // The camera's right and up in world space (eye space is mirrored in z only).
   const Vec3 right{view[0][0], view[1][0], view[2][0]};
   const Vec3 up{view[0][1], view[1][1], view[2][1]};
-  for (const ParticleSystem* ps : engine.world().findAll<ParticleSystem>()) {
-    if (!ps->isRunning() || ps->particleCount() == 0) continue;
+  for (const ParticleSystem* ps : gathered_.particles) {
+    if (!shown(*ps) || ps->particleCount() == 0) continue;
     const Mat4 toWorld = ps->simulateInWorldSpace ? Mat4(1.0f) : ps->transform().localToWorld();
     for (const Particle& p : ps->particles()) {
       const Vec3 c = Vec3(toWorld * Vec4(p.position, 1));
@@ -481,8 +510,8 @@ void SceneRenderer::drawSprites(Engine& engine, const Camera& camera) {
   };
   std::vector<Item> items;
   const Vec3 eye = camera.transform().position();
-  for (SpriteRenderer* s : engine.world().findAll<SpriteRenderer>()) {
-    if (!s->isRunning()) continue;
+  for (const SpriteRenderer* s : gathered_.sprites) {
+    if (!shown(*s)) continue;
     const GpuTexture* t = textures_.get(engine, s->sprite.id);
     if (!t) continue;
     items.push_back({s, t, glm::length(s->transform().position() - eye)});
@@ -523,6 +552,7 @@ void SceneRenderer::drawSprites(Engine& engine, const Camera& camera) {
 }
 
 void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
+  gather(engine.world());
   SceneLighting lighting;
   Camera* camera = Camera::drawn(engine.world());
   gatherLighting(engine, camera ? camera->transform().position() : Vec3(0), lighting);
@@ -563,8 +593,8 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
   // Past this the fog leaves nothing of a mesh, and the sky drawn behind it
   // has the fog's colour at the horizon: such meshes are not sent at all.
   const float fogged = camera->clearFlags == CameraClear::Skybox ? fogHidesAllFrom(lighting) : kNoLimit;
-  for (MeshRenderer* r : engine.world().findAll<MeshRenderer>()) {
-    if (!r->isRunning()) continue;
+  for (const MeshRenderer* r : gathered_.meshes) {
+    if (!shown(*r)) continue;
     const GpuMesh* mesh = meshes_.get(engine, r->mesh.id);
     if (!mesh) continue;
     const Mat4 model = r->transform().localToWorld();
@@ -593,11 +623,18 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
       (blended ? transparent_ : opaque_).push_back(d);
       continue;
     }
+    // A part of thin solids (rails, sleepers) far enough off that they are
+    // less than half a pixel wide is left out of the view: drawn, it would
+    // only flicker in and out between pixels.
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     for (const GpuMeshPart& part : mesh->parts) {
       const Draw d{mesh, m, model, distance, r->receiveShadows, part.bounds, part.first, part.count};
       if (casts) casters_.push_back(d);
       const Bounds partReach = part.bounds.transformed(model);
-      if (!frustum.intersects(partReach) || nearestDistance(partReach, eye) >= fogged) continue;
+      if (!frustum.intersects(partReach)) continue;
+      const float partNearest = nearestDistance(partReach, eye);
+      if (partNearest >= fogged) continue;
+      if (pixelsPerUnit > 0 && part.featureWidth * scale * pixelsPerUnit < kThinBelowPixels * partNearest) continue;
       (blended ? transparent_ : opaque_).push_back(d);
     }
   }

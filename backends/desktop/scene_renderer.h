@@ -14,6 +14,10 @@
 namespace rh {
 
 class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class SpriteRenderer;
 struct Material;
 
 // The light and air of one frame, gathered from the scene.
@@ -56,6 +60,8 @@ class SceneRenderer {
   static constexpr float kCoarseBelowPixels = 48;
   static constexpr float kCoarserBelowPixels = 16;
   static constexpr float kSkipBelowPixels = 2;
+  // A part of a long mesh whose solids look narrower than this is not drawn.
+  static constexpr float kThinBelowPixels = 0.5f;
  private:
   struct Draw {
     const GpuMesh* mesh;
@@ -72,6 +78,17 @@ class SceneRenderer {
     Vec2 corner;  // -1..1 across the billboard
     Vec4 color;
   };
+  // What the renderer draws from, in scene order: walked once for all of it,
+  // and again only when the world's objects or their order change.
+  struct Gathered {
+    const World* world = nullptr;
+    uint64_t stamp = 0;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<SpriteRenderer*> sprites;
+    std::vector<ParticleSystem*> particles;
+    std::vector<Light*> lights;
+  };
+  void gather(const World& world);
   void gatherLighting(Engine& engine, const Vec3& eye, SceneLighting& out) const;
   void drawSky(const Color& top, const Color& horizon, const Camera* camera);
   void drawParticles(Engine& engine, const Camera& camera);
@@ -100,6 +117,7 @@ class SceneRenderer {
     GLint fogMode, fogColor, fogParams, cameraPosition;
     GLint shadowMatrix, shadowNormalOffset, shadowMap, shadows, cameraForward, shadowFade;
   } u_{};
+  Gathered gathered_;
   std::vector<Draw> opaque_, transparent_, casters_;
   uint64_t drawCalls_ = 0;
   uint64_t viewCorners_ = 0, shadowCorners_ = 0;

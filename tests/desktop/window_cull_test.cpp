@@ -3,11 +3,16 @@
 // one stood the picture shows what drawing it would have shown.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "backends/desktop/gpu_meshes.h"
 #include "backends/desktop/screenshot.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_library.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderers.h"
 #include "tests/desktop/window_fixture.h"
@@ -88,6 +93,71 @@ TEST_F(DesktopCull, MeshesHiddenByFogOrTooSmallToSeeAreNotSent) {
     EXPECT_NEAR(px[0], fogColor.r * 255, 6) << c.what << ": " << seen;
     EXPECT_NEAR(px[1], fogColor.g * 255, 6) << c.what << ": " << seen;
     EXPECT_NEAR(px[2], fogColor.b * 255, 6) << c.what << ": " << seen;
+  }
+}
+
+// 400 m straight ahead along z, in the middle of a row of ground cells.
+std::vector<PathFrame> straight() {
+  std::vector<PathFrame> frames;
+  for (int i = 0; i <= 400; ++i) frames.push_back({{20, 0, float(i)}, {0, 0, 1}, {0, 1, 0}, float(i)});
+  return frames;
+}
+
+TEST_F(DesktopCull, APartOfALongMeshKnowsHowWideItsSolidsLook) {
+  const std::vector<PathFrame> frames = straight();
+  const Vec2 rail[] = {{-0.1f, 0}, {0.1f, 0}, {0.1f, 0.2f}, {-0.1f, 0.2f}};
+  const Vec2 ribbon[] = {{-2, 0}, {2, 0}};
+  const struct {
+    const char* what;
+    MeshData mesh;
+    float width;  // m: surface ÷ (π × length) of one solid
+  } cases[] = {
+      {"a rail of 0.2 m square profile", sweepProfile(frames, rail, true), 0.8f / 3.1416f},
+      // Each box's faces have corners of their own, yet they are one solid.
+      {"sleepers 2.6 m long every 0.65 m", repeatAlong(frames, makeBox({2.6f, 0.16f, 0.25f}), 0.65f),
+       2.212f / (3.1416f * 2.617f)},
+      {"a ribbon 4 m wide", sweepProfile(frames, ribbon, false), 4.0f / 3.1416f},
+  };
+  for (const auto& c : cases) {
+    GpuMesh gpu;
+    GpuMeshes::upload(c.mesh, gpu);
+    ASSERT_GE(gpu.parts.size(), 10u) << c.what;
+    for (const GpuMeshPart& part : gpu.parts) EXPECT_NEAR(part.featureWidth, c.width, c.width * 0.08f) << c.what;
+  }
+}
+
+TEST_F(DesktopCull, RailsTooFarToBeHalfAPixelWideAreNotSent) {
+  resize(1280, 720);
+  auto run = startRun("DesktopTrack");
+  for (int i = 0; i < 3; ++i) run->frame();
+  Engine& e = run->engine();
+  Camera* camera = Camera::drawn(e.world());
+  ASSERT_NE(camera, nullptr);
+  RenderSettings::active(e.world())->fog = false;
+  const Vec2 rail[] = {{-0.1f, 0}, {0.1f, 0}, {0.1f, 0.2f}, {-0.1f, 0.2f}};
+  ASSERT_TRUE(e.service<MeshLibrary>()->addMesh("far_rail", sweepProfile(straight(), rail, true)));
+  GameObject* probe = e.world().create("Rail");
+  probe->addComponent<MeshRenderer>()->mesh.id = "far_rail";
+  run->frame();
+  // The rail looks 0.25 m wide: 720 pixels high at 60 degrees make that half
+  // a pixel 318 m off. It runs away from the camera, starting `start` ahead.
+  const Vec3 eye = camera->transform().position();
+  const Vec3 look = camera->transform().forward();
+  const Vec3 ahead = glm::normalize(Vec3(look.x, 0, look.z));
+  for (const auto& [start, sent] : {std::pair{100.0f, true}, std::pair{335.0f, false}}) {
+    // The mesh runs along its own z, 20 m off its x axis.
+    probe->transform().setEulerAngles({0, glm::degrees(std::atan2(ahead.x, ahead.z)), 0});
+    probe->transform().setPosition(Vec3(eye.x, 0, eye.z) + ahead * start - probe->transform().right() * 20.0f);
+    probe->setActive(false);
+    uint64_t before = backend().sceneViewCorners();
+    backend().snapshot(e);
+    const uint64_t without = backend().sceneViewCorners() - before;
+    probe->setActive(true);
+    before = backend().sceneViewCorners();
+    backend().snapshot(e);
+    const uint64_t with = backend().sceneViewCorners() - before;
+    if (sent) EXPECT_GT(with, without) << "starting " << start << " m ahead";
+    else EXPECT_EQ(with, without) << "starting " << start << " m ahead";
   }
 }
 
