@@ -30,10 +30,8 @@ def up_to_date():
             elif open(made, "rb").read() != open(committed, "rb").read():
                 print(f"scenes/{route}: differs from what routes/{route} makes; run tools/route-build/route_build.py")
                 bad += 1
+        # A figure to read, not a pass mark: wall time swings with the machine's load.
         print(f"{len(routes)} routes regenerated in {took:.2f} s")
-        if took > 5:
-            print("regenerating every route took over 5 s")
-            bad += 1
         return 1 if bad else 0
 
 
