@@ -56,14 +56,12 @@ TEST_P(TwoDWinTest, PaysAtOnceAndShowsThePanelThreeAndAHalfSecondsLater) {
     Keys::HighScoreDB.set(1000);
     Keys::UnlockedTrainManagerLevels.set(c.unlocked);
   });
-  beforeLoad([c] { MenuStatics::TrainManagerSelectedLevel = c.level; });
   std::string scene = twoDScene("[2, 1, 1, 1, 1, 1, 1, 1, 1, 1]");
   // Ten level entries, so the last level can be played: they name the same two objects.
   const std::string two = R"("Levels": ["Level0", "Level1"])";
   scene.replace(scene.find(two), two.size(),
                 R"("Levels": ["Level0", "Level1", "Level1", "Level1", "Level1", "Level1", "Level1", "Level1", "Level1", "Level1"])");
-  load(scene);
-  frames(1);
+  ASSERT_NO_FATAL_FAILURE(startWithServices(c.level, scene));
   ASSERT_TRUE(exec("call GameManager TwoDGameManager StartButton").ok);
   BezierFollow::ReachedNumOfTrains = c.reached;
   ASSERT_TRUE(exec("call GameManager TwoDGameManager LevelComplete").ok);
@@ -82,6 +80,11 @@ TEST_P(TwoDWinTest, PaysAtOnceAndShowsThePanelThreeAndAHalfSecondsLater) {
   }
   EXPECT_EQ(Keys::UnlockedTrainManagerLevels.get(), c.unlockedAfter);
   EXPECT_EQ(MenuStatics::TrainManagerSelectedLevel, c.levelAfter);
+  const std::string n = std::to_string(c.level + 1);
+  std::vector<std::string> sent{"started|Mode2dLevel|" + n};
+  if (c.wins && c.level != 9) sent.push_back("completed|Mode2dLevel|" + n);  // the last level sends none
+  EXPECT_EQ(progressions(), sent);
+  EXPECT_TRUE(eventSent("Mode3_GamePlay_Scene_Opened"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,7 @@ namespace {
 using TwoDTrainCollisionTest = TwoDTest;
 
 TEST_F(TwoDTrainCollisionTest, TwoTrainsTouchingExplodeAtOneTenthAndFailAtHalfASecond) {
-  startAt(0);
+  ASSERT_NO_FATAL_FAILURE(startWithServices(0, twoDScene()));
   ASSERT_TRUE(exec("call GameManager TwoDGameManager StartButton").ok);
   put("Level0/B0", -4, 0.5);
   frames(2);  // the contact is reported after the next physics step
@@ -30,6 +30,9 @@ TEST_F(TwoDTrainCollisionTest, TwoTrainsTouchingExplodeAtOneTenthAndFailAtHalfAS
   }
   EXPECT_EQ(timeScale(), 0.f);
   EXPECT_FALSE(component<TwoDTrainCollisionScript>("Level0/A0").levelfail) << "cleared with the panel";
+  EXPECT_EQ(progressions(), (std::vector<std::string>{"started|Mode2dLevel|1", "failed|Mode2dLevel|1",
+                                                      "failed|Mode2dLevel|1"}))
+      << "each train's script reports its own failure";
   // The explosions go away in real time although the clock has stopped.
   step(0.5);
   EXPECT_EQ(copiesOf("Boom"), 0);

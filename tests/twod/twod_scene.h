@@ -4,11 +4,15 @@
 // (tag TwoDTrain, each box with its own collision script) that a test puts
 // where it wants them, without route followers.
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "driving/bezier_follow.h"
 #include "menu/menu_statics.h"
 #include "modes/twod/two_d_game_manager.h"
 #include "modes/twod/two_d_train_collision_script.h"
+#include "platform/sdk/sdk_layer.h"
 #include "tests/support/game_fixture.h"
 
 namespace rh::test {
@@ -61,10 +65,36 @@ class TwoDTest : public GameTest {
     load(twoDScene(toPass), name);
     frames(1);
   }
+  // The same after a first scene has brought the analytics services up, as
+  // the splash does, so the scene's own start is reported.
+  void startWithServices(int level, const std::string& scene) {
+    addScene("Services" + std::to_string(level), R"({"objects": [{"name": "Services", "components": [
+      {"type": "LumenAnalytics"}, {"type": "QuillInitializer"}]}]})");
+    addScene("TwoD" + std::to_string(level), scene);
+    beforeLoad([level] { MenuStatics::TrainManagerSelectedLevel = level; });
+    start("Services" + std::to_string(level));
+    step(3);
+    ASSERT_TRUE(exec("load TwoD" + std::to_string(level)).ok);
+    frames(2);
+  }
   TwoDGameManager& manager() const { return component<TwoDGameManager>("GameManager"); }
   float timeScale() const { return engine().clock().timeScale(); }
   void put(const std::string& path, float x, float y) {
     find(path)->transform().setPosition(Vec3(x, y, 0));
+  }
+  // The second analytics service's progression events: "status|group|level".
+  std::vector<std::string> progressions() const {
+    std::vector<std::string> out;
+    for (const nlohmann::json& e : engine().service<SdkLayer>()->recorder().lastEvents(100000))
+      if (e["sdk"] == "Quill" && e["kind"] == "progression")
+        out.push_back(e["name"].get<std::string>() + "|" + e["params"][0][1].get<std::string>() + "|" +
+                      e["params"][1][1].get<std::string>());
+    return out;
+  }
+  bool eventSent(const std::string& name) const {
+    for (const nlohmann::json& e : engine().service<SdkLayer>()->recorder().lastEvents(100000))
+      if (e["kind"] == "event" && e["name"] == name) return true;
+    return false;
   }
   int copiesOf(const std::string& name) const {
     int n = 0;
