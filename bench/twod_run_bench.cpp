@@ -37,15 +37,22 @@ void BM_TwoDScriptedRun(benchmark::State& state) {
     const char* panel = script.level == 9 ? "Canvas/ModeCompletePanel" : "Canvas/MissionCompletePanel";
     const GameObject* done = r.engine().world().findPath(panel);
     const GameObject* failed = r.engine().world().findPath("Canvas/MissionFailPanel");
+    const char* tutorials[] = {"Canvas/TutorialStop", "Canvas/TutorialBoost", "Canvas/TutorialSpeed"};
+    // A frame, the tutorial pictures of levels 1 and 2 continued as the player does.
+    auto frame = [&] {
+      r.run->frame();
+      for (const char* t : tutorials)
+        if (r.engine().world().findPath(t)->activeInHierarchy()) r.exec(std::string("click ") + t + "/Box/ContinueBtn");
+    };
     r.exec("click Canvas/GameStartPanel/StartBtn");
     r.run->frame();
     const double start = r.engine().clock().time();
+    int guard = 60 * 120;
     for (const test::Click& c : script.clicks) {
-      while (r.engine().clock().time() - start < c.at) r.run->frame();
+      while (r.engine().clock().time() - start < c.at && --guard > 0) frame();
       r.exec("click " + buttonOf(script.level, c));
     }
-    int guard = 60 * 120;
-    while (!done->activeInHierarchy() && !failed->activeInHierarchy() && --guard > 0) r.run->frame();
+    while (!done->activeInHierarchy() && !failed->activeInHierarchy() && --guard > 0) frame();
     if (!done->activeInHierarchy()) {
       state.SkipWithError("the scripted run did not win");
       return;
