@@ -432,10 +432,13 @@ void SceneRenderer::drawShadowMap(const Camera& camera, const SceneLighting& lig
   Bounds reach;
   for (const Draw& d : casters_) reach.add(d.bounds.transformed(d.model));
   sun_ = fitSunView(camera, lighting.sunDirection, kShadowDistance, ShadowMap::kSize, reach);
-  // Only what the sun's box holds goes into the map.
+  // Only what the sun's box holds goes into the map; solids thinner than a
+  // texel or so (rails) would only leave broken specks in it.
   const Frustum box = Frustum::fromMatrix(sun_.viewProjection);
+  const float thin = sun_.texelSize * kThinBelowTexels;
   std::erase_if(casters_, [&](const Draw& d) {
-    return !d.bounds.empty && !box.intersects(d.bounds.transformed(d.model));
+    return (d.featureWidth > 0 && d.featureWidth < thin) ||
+           (!d.bounds.empty && !box.intersects(d.bounds.transformed(d.model)));
   });
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -628,7 +631,8 @@ void SceneRenderer::draw(Engine& engine, glm::ivec2 size) {
     // only flicker in and out between pixels.
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     for (const GpuMeshPart& part : mesh->parts) {
-      const Draw d{mesh, m, model, distance, r->receiveShadows, part.bounds, part.first, part.count};
+      const Draw d{mesh, m, model, distance, r->receiveShadows, part.bounds, part.first, part.count,
+                   part.featureWidth * scale};
       if (casts) casters_.push_back(d);
       const Bounds partReach = part.bounds.transformed(model);
       if (!frustum.intersects(partReach)) continue;

@@ -62,6 +62,8 @@ class SceneRenderer {
   static constexpr float kSkipBelowPixels = 2;
   // A part of a long mesh whose solids look narrower than this is not drawn.
   static constexpr float kThinBelowPixels = 0.5f;
+  // ... and casts no shadow when narrower than this many shadow map texels.
+  static constexpr float kThinBelowTexels = 1.5f;
  private:
   struct Draw {
     const GpuMesh* mesh;
@@ -72,6 +74,7 @@ class SceneRenderer {
     Bounds bounds;   // of what is drawn (the mesh or one of its parts), in the mesh's space
     GLsizei first;   // index range drawn
     GLsizei count;
+    float featureWidth = 0;  // m in the world, of a part of a long mesh (0: a whole mesh)
   };
   struct ParticleVertex {
     Vec3 position;

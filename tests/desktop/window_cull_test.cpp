@@ -12,6 +12,7 @@
 #include "backends/desktop/gpu_meshes.h"
 #include "backends/desktop/screenshot.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderers.h"
@@ -126,7 +127,7 @@ TEST_F(DesktopCull, APartOfALongMeshKnowsHowWideItsSolidsLook) {
   }
 }
 
-TEST_F(DesktopCull, RailsTooFarToBeHalfAPixelWideAreNotSent) {
+TEST_F(DesktopCull, RailsTooFarToBeHalfAPixelWideAreNotSentAndCastNoShadow) {
   resize(1280, 720);
   auto run = startRun("DesktopTrack");
   for (int i = 0; i < 3; ++i) run->frame();
@@ -134,30 +135,35 @@ TEST_F(DesktopCull, RailsTooFarToBeHalfAPixelWideAreNotSent) {
   Camera* camera = Camera::drawn(e.world());
   ASSERT_NE(camera, nullptr);
   RenderSettings::active(e.world())->fog = false;
-  const Vec2 rail[] = {{-0.1f, 0}, {0.1f, 0}, {0.1f, 0.2f}, {-0.1f, 0.2f}};
+  e.world().findPath("Sun")->getComponent<Light>()->castShadows = true;
+  const Vec2 rail[] = {{-0.05f, 0}, {0.05f, 0}, {0.05f, 0.1f}, {-0.05f, 0.1f}};
   ASSERT_TRUE(e.service<MeshLibrary>()->addMesh("far_rail", sweepProfile(straight(), rail, true)));
   GameObject* probe = e.world().create("Rail");
   probe->addComponent<MeshRenderer>()->mesh.id = "far_rail";
   run->frame();
-  // The rail looks 0.25 m wide: 720 pixels high at 60 degrees make that half
-  // a pixel 318 m off. It runs away from the camera, starting `start` ahead.
+  // The rail looks 0.13 m wide: 720 pixels high at 60 degrees make that half
+  // a pixel 159 m off; it is under the sun's map texels (some 0.13 m) times 1.5.
+  // It runs away from the camera, starting `start` ahead.
   const Vec3 eye = camera->transform().position();
   const Vec3 look = camera->transform().forward();
   const Vec3 ahead = glm::normalize(Vec3(look.x, 0, look.z));
-  for (const auto& [start, sent] : {std::pair{100.0f, true}, std::pair{335.0f, false}}) {
+  for (const auto& [start, sent] : {std::pair{5.0f, true}, std::pair{100.0f, true}, std::pair{175.0f, false}}) {
     // The mesh runs along its own z, 20 m off its x axis.
     probe->transform().setEulerAngles({0, glm::degrees(std::atan2(ahead.x, ahead.z)), 0});
     probe->transform().setPosition(Vec3(eye.x, 0, eye.z) + ahead * start - probe->transform().right() * 20.0f);
     probe->setActive(false);
-    uint64_t before = backend().sceneViewCorners();
+    uint64_t view = backend().sceneViewCorners(), shadow = backend().sceneShadowCorners();
     backend().snapshot(e);
-    const uint64_t without = backend().sceneViewCorners() - before;
+    const uint64_t without = backend().sceneViewCorners() - view;
+    const uint64_t shadowWithout = backend().sceneShadowCorners() - shadow;
     probe->setActive(true);
-    before = backend().sceneViewCorners();
+    view = backend().sceneViewCorners();
+    shadow = backend().sceneShadowCorners();
     backend().snapshot(e);
-    const uint64_t with = backend().sceneViewCorners() - before;
+    const uint64_t with = backend().sceneViewCorners() - view;
     if (sent) EXPECT_GT(with, without) << "starting " << start << " m ahead";
     else EXPECT_EQ(with, without) << "starting " << start << " m ahead";
+    EXPECT_EQ(backend().sceneShadowCorners() - shadow, shadowWithout) << "starting " << start << " m ahead";
   }
 }
 
