@@ -440,9 +440,13 @@ def segments(route, base):
             for i, seg in enumerate(route)]
 
 
+def engine_path(level_path, k):
+    return "%s/Train%d/Engine" % (level_path, k)
+
+
 def train(level_path, k, tr, canvas_path, boost_path):
     path = "%s/Train%d" % (level_path, k)
-    loco = path + "/Engine"
+    loco = engine_path(level_path, k)
     route = tr["route"]
     start = route[0][0]
     d0 = (route[0][1][0] - start[0], route[0][1][1] - start[1])
@@ -453,7 +457,7 @@ def train(level_path, k, tr, canvas_path, boost_path):
     script = {"type": "TwoDTrainCollisionScript", "fields": {"BezierFollow": loco}}
     follow = {
         "routes": routes, "speedModifier": tr["speed"], "curveTrain": tr["curve"],
-        "greenBtn": btns + "/Stop", "redBtn": btns + "/Go", "TrainStopTrigger": path + "/Station/StopTrigger",
+        "greenBtn": btns + "/Stop", "redBtn": btns + "/Go", "TrainStopTrigger": "%s/Stations/Station%d/StopTrigger" % (level_path, k),
         "TrainStartAfterDelay": tr["delay"], "TrainPrentObject": path,
         "EngineCollider": loco, "GamePlayCanves": btns,
         "speedButton1x": boost_path + "/Speed1x", "speedButton2x": boost_path + "/Speed2x",
@@ -500,8 +504,10 @@ def train(level_path, k, tr, canvas_path, boost_path):
         obj("StopLine", (0, 0.05, 0), None, (GAUGE + 0.1, 0.08 * 4, 1), [sprite("stopmark", 3, "#FFFFFFCC")]),
         obj("StopTrigger", (0, 0.25, 0), None, None, [box2d((0.6, 0.3))], tag="TwoDStationStop", active=False),
     ])
-    children = [obj("Route", children=segments(route, path)), track(route), station, engine] + cars
-    return obj("Train%d" % k, children=children), (sp, nx, ny)
+    # the track and the station stay when the train has left at its route's end
+    children = [obj("Route", children=segments(route, path)), engine] + cars
+    return (obj("Train%d" % k, children=children), track(route, "Track%d" % k),
+            dict(station, name="Station%d" % k), (sp, nx, ny))
 
 
 # ---------------------------------------------------------------- UI
@@ -551,11 +557,11 @@ def free_spot(x, y, nx, ny, taken):
 def level_canvas(level_path, level, stations):
     cpath = level_path + "/LevelCanvas"
     boost = cpath + "/BoostPanel"
-    first = level_path + "/Train0/Engine"
+    first = engine_path(level_path, 0)
     kids = []
     taken = list(KEEP_OUT)
     for k, (tr, (sp, nx, ny)) in enumerate(zip(level["trains"], stations)):
-        loco = "%s/Train%d/Engine" % (level_path, k)
+        loco = engine_path(level_path, k)
         x, y = canvas_pos(sp)
         bx, by = free_spot(x, y, nx, ny, taken)
         taken.append((bx - 65, by - 27, bx + 65, by + 27))
@@ -580,7 +586,7 @@ def level_canvas(level_path, level, stations):
 
 
 def tutorial(name, title, body, level_path, trigger):
-    first = level_path + "/Train0/Engine"
+    first = engine_path(level_path, 0)
     calls = [mm.call(first, "BezierFollow", "TutorialContinueFunction")]
     if trigger:
         calls.append(mm.call("Canvas", "PanelSwitch", "Hide", trigger))
@@ -672,12 +678,15 @@ def level_obj(n, level):
     path = "Levels/Level%d" % n
     cpath = path + "/LevelCanvas"
     boost = cpath + "/BoostPanel"
-    trains, stations = [], []
+    trains, tracks, platforms, stations = [], [], [], []
     for k, tr in enumerate(level["trains"]):
-        o, st = train(path, k, tr, cpath, boost)
+        o, tk, pl, st = train(path, k, tr, cpath, boost)
         trains.append(o)
+        tracks.append(tk)
+        platforms.append(pl)
         stations.append(st)
-    kids = trains + [level_canvas(path, level, stations)]
+    kids = [obj("Tracks", children=tracks), obj("Stations", children=platforms)] + trains + [
+        level_canvas(path, level, stations)]
     tut = level.get("tutorial")
     tpath = "%s/Train0/Route/Segment%d" % (path, level["trains"][0]["station"][0])
     if tut == "stop":
