@@ -501,6 +501,7 @@ void World::rescue(GameObject& object) {
 }
 
 void World::unloadSceneObjects() {
+  unloading_ = true;
   // Children moved to the roots by an onDestroy belong to the old scene too.
   for (int pass = 0; pass < 4 && !roots_.empty(); ++pass) {
     std::vector<Ref<GameObject>> doomed(roots_.begin(), roots_.end());
@@ -508,6 +509,7 @@ void World::unloadSceneObjects() {
       if (GameObject* o = r.get(); o && !o->destroying_) destroyNow(*o);
   }
   flushDestroyQueue();
+  unloading_ = false;
 }
 
 void World::destroyAll() {

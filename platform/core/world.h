@@ -76,6 +76,9 @@ class World {
     World& world_;
   };
   bool inCallback() const { return busy_ > 0; }
+  // True while a scene's objects are being taken down: their disable hooks
+  // may still name objects of the same scene that are already gone.
+  bool unloadingScene() const { return unloading_; }
 
  private:
   friend class WorldInternal;
@@ -131,6 +134,7 @@ class World {
   uint32_t sceneSerial_ = 1;
   int busy_ = 0;  // live CallbackGuards: no structural frees, no list rebuilds
   int batch_ = 0;
+  bool unloading_ = false;
   std::vector<Component*> batchPending_;
   bool orderDirty_ = true;
   uint64_t orderStamp_ = 0;

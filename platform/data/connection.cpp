@@ -113,6 +113,9 @@ bool invokeConnection(const Connection& connection, Engine& engine) {
   const std::string what = connection.component + "." + connection.operation + " on '" + connection.targetPath + "'";
   GameObject* target = connection.target.get();
   if (!target || target->isBeingDestroyed()) {
+    // A scene going away as a whole takes its objects down one root at a
+    // time: a call from one of them to another that went first is no fault.
+    if (engine.world().unloadingScene()) return false;
     engine.log().error("Connection " + what + ": the target no longer exists");
     return false;
   }

@@ -37,6 +37,17 @@ TEST_F(InvokeEventsOnEnableTest, EnableAndDisableRunTheirCallsOncePerSwitch) {
   EXPECT_TRUE(active("Off/Lamp"));
 }
 
+// Leaving the scene disables the panel after the lamps it calls are gone:
+// that is the scene ending, not a broken connection.
+TEST_F(InvokeEventsOnEnableTest, LeavingTheSceneLogsNoMissingTarget) {
+  addScene("Next", R"({"objects": [{"name": "Next"}]})");
+  load(panelScene(true));
+  ASSERT_TRUE(exec("load Next").ok);
+  frames(1);
+  EXPECT_FALSE(logged("no longer exists"));
+  EXPECT_NE(find("Next"), nullptr);
+}
+
 TEST_F(InvokeEventsOnEnableTest, PanelLoadedHiddenRunsNothingUntilShown) {
   load(panelScene(true, false));
   frames(2);
