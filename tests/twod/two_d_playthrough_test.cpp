@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driving/bezier_follow.h"
 #include "menu/menu_statics.h"
 #include "progress/keys.h"
 #include "tests/support/game_fixture.h"
@@ -130,6 +131,8 @@ TEST_P(TwoDNoInput, EndsInTheFailPanel) {
   ASSERT_TRUE(until([&] { return active("Canvas/MissionFailPanel") || active("Canvas/MissionCompletePanel"); }, 120));
   EXPECT_TRUE(active("Canvas/MissionFailPanel"));
   EXPECT_EQ(timeScale(), 0.f);
+  ASSERT_TRUE(BezierFollow::_instance.get());
+  EXPECT_EQ(BezierFollow::_instance.get()->speedModifier, 0.f) << "the shared follower halted at 0.3 s";
   EXPECT_EQ(Keys::HighScoreDB.get(), 500);
   EXPECT_EQ(Keys::UnlockedTrainManagerLevels.get(), i);
 }
