@@ -18,6 +18,12 @@ Vec2 point(const Segment& p, float t) {
 
 float faceAndMove(Transform& t, Vec2 p) {
   const Vec3 local = t.inverseTransformPoint(Vec3(p.x, p.y, 0));
+  // A train standing at its point has only rounding left in the offset,
+  // whose angle is noise: it keeps the way it faces.
+  if (local.x * local.x + local.y * local.y < 1e-8f) {
+    t.setPosition(Vec3(p.x, p.y, 0));
+    return 0;
+  }
   const float turn = std::atan2(local.x, local.y) * 57.29578f;
   t.rotate(Vec3(0, 0, -turn));
   t.setPosition(Vec3(p.x, p.y, 0));

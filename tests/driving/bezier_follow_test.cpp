@@ -64,6 +64,16 @@ TEST_F(BezierFollowTest, FacingTurnsTheUpAxisTowardThePoint) {
     EXPECT_NEAR(t.position().x, c.to.x, 1e-5);
     EXPECT_NEAR(t.position().y, c.to.y, 1e-5);
   }
+  // Standing at its point (an offset of rounding only) it keeps its heading.
+  Transform& t = find("Box")->transform();
+  t.setPosition(Vec3(3.7f, -12.1f, 0));
+  t.setRotation(quatFromEuler(Vec3(0, 0, 33)));
+  const Vec2 before = up(t);
+  for (const Vec2 nudge : {Vec2(0, 0), Vec2(2e-6f, 0), Vec2(0, -3e-6f), Vec2(-1e-6f, 1e-6f)}) {
+    bezier::faceAndMove(t, Vec2(3.7f, -12.1f) + nudge);
+    EXPECT_NEAR(up(t).x, before.x, 1e-4) << nudge.x << "," << nudge.y;
+    EXPECT_NEAR(up(t).y, before.y, 1e-4) << nudge.x << "," << nudge.y;
+  }
 }
 
 TEST_F(BezierFollowTest, ASegmentTakesAboutTenSecondsAtATenthWhateverItsLength) {
