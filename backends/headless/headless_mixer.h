@@ -60,6 +60,7 @@ class HeadlessMixer final : public Mixer {
   void setVolume(VoiceId voice, float volume) override;
   void setPitch(VoiceId voice, float pitch) override;
   void setLoop(VoiceId voice, bool loop) override;
+  bool hearsSamples() const override { return false; }
 
   // ---- the record ----
   const std::vector<MixerEvent>& events() const { return events_; }

@@ -33,14 +33,14 @@ void AudioSource::play() {
     engine().log().error("AudioSource on '" + path() + "': volume or pitch is not a number");
   sys->stop(main_->id);
   main_->id = 0;
-  if (ClipHandle c = sys->clips().get(clip.id)) main_->id = sys->start(*this, c, 1, false);
+  if (ClipHandle c = sys->clips().get(clip.id, sys->mixer().hearsSamples())) main_->id = sys->start(*this, c, 1, false);
 }
 
 void AudioSource::playOneShot(std::string_view clipId, float volumeScale) {
   if (!canPlay(*this) || clipId.empty()) return;
   AudioSystem* sys = systemFor(*this, "playOneShot");
   if (!sys) return;
-  if (ClipHandle c = sys->clips().get(clipId)) sys->start(*this, c, volumeScale, true);
+  if (ClipHandle c = sys->clips().get(clipId, sys->mixer().hearsSamples())) sys->start(*this, c, volumeScale, true);
 }
 
 void AudioSource::playOneShot(const ClipId& clipId, float volumeScale) { playOneShot(std::string_view(clipId.id), volumeScale); }

@@ -1,5 +1,6 @@
 #include "platform/audio/clip_library.h"
 
+#include <cmath>
 #include <system_error>
 
 #include "platform/audio/synth.h"
@@ -27,7 +28,7 @@ ClipLibrary::ClipLibrary(std::filesystem::path audioDir, Log* log) : dir_(std::m
   if (ec && log_) log_->warning("Audio: cannot read " + dir_.string() + ": " + ec.message());
 }
 
-bool ClipLibrary::load(const std::string& id, Entry& entry, std::string& error) {
+bool ClipLibrary::load(const std::string& id, Entry& entry, bool audible, std::string& error) {
   Json json;
   std::string err;
   if (!readJsonFile(entry.file, json, err)) {
@@ -39,20 +40,28 @@ bool ClipLibrary::load(const std::string& id, Entry& entry, std::string& error) 
     error = entry.file.string() + ": " + err;
     return false;
   }
+  entry.silent = !audible;
+  if (!audible) {
+    AudioClip silent;
+    silent.id = id;
+    silent.samples.assign(size_t(std::llround(def.totalLength() * silent.sampleRate)), 0.0f);
+    entry.clip = std::make_shared<const AudioClip>(std::move(silent));
+    return true;
+  }
   entry.clip = std::make_shared<const AudioClip>(synthesize(def, id));
   return true;
 }
 
-ClipHandle ClipLibrary::get(std::string_view id) {
+ClipHandle ClipLibrary::get(std::string_view id, bool audible) {
   auto it = entries_.find(id);
   if (it == entries_.end()) {
     if (log_) log_->error("Audio: unknown clip '" + std::string(id) + "'");
     return nullptr;
   }
   Entry& e = it->second;
-  if (e.clip || e.failed) return e.clip;
+  if (e.failed || (e.clip && !(e.silent && audible))) return e.clip;
   std::string err;
-  if (!load(it->first, e, err)) {
+  if (!load(it->first, e, audible, err)) {
     e.failed = true;
     if (log_) log_->error("Audio: clip '" + it->first + "' cannot be made: " + err);
   }
@@ -65,6 +74,7 @@ void ClipLibrary::add(AudioClip clip) {
   Entry& e = entries_[clip.id];
   e.file.clear();
   e.failed = false;
+  e.silent = false;
   e.clip = std::make_shared<const AudioClip>(std::move(clip));
 }
 
@@ -82,9 +92,9 @@ void ClipLibrary::registerAssetIds(AssetCatalog& catalog) const {
 std::vector<std::string> ClipLibrary::loadAll() {
   std::vector<std::string> failures;
   for (auto& [id, e] : entries_) {
-    if (e.clip) continue;
+    if (e.clip && !e.silent) continue;
     std::string err;
-    if (!load(id, e, err)) {
+    if (!load(id, e, true, err)) {
       e.failed = true;
       failures.push_back("clip '" + id + "': " + err);
     }

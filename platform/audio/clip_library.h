@@ -22,7 +22,12 @@ class ClipLibrary {
 
   // The clip, rendered on first use; nullptr (and one error line per id) when
   // no definition exists or it is broken.
-  ClipHandle get(std::string_view id);
+  ClipHandle get(std::string_view id) { return get(id, true); }
+  // `audible` false: for a mixer that hears no samples (a headless run) a
+  // definition may give a silent clip of its full length, which still times
+  // its voice; rendering the long music loops was a tenth of a headless run.
+  // An audible request later renders it for real.
+  ClipHandle get(std::string_view id, bool audible);
   bool has(std::string_view id) const;
   // A clip made in code; replaces a definition with the same id.
   void add(AudioClip clip);
@@ -41,8 +46,9 @@ class ClipLibrary {
     std::filesystem::path file;  // empty for clips made in code
     ClipHandle clip;
     bool failed = false;
+    bool silent = false;  // a stand-in of the right length, samples not rendered
   };
-  bool load(const std::string& id, Entry& entry, std::string& error);
+  bool load(const std::string& id, Entry& entry, bool audible, std::string& error);
 
   std::filesystem::path dir_;
   Log* log_ = nullptr;

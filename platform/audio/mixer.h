@@ -27,6 +27,9 @@ class Mixer {
   virtual void setVolume(VoiceId voice, float volume) = 0;
   virtual void setPitch(VoiceId voice, float pitch) = 0;
   virtual void setLoop(VoiceId voice, bool loop) = 0;
+  // False for a mixer that only keeps time (nothing is heard): its clips
+  // need the right length, not rendered samples.
+  virtual bool hearsSamples() const { return true; }
 };
 
 // Plays nothing: the audio system's mixer when no backend gave one.
@@ -39,6 +42,7 @@ class NullMixer final : public Mixer {
   void setVolume(VoiceId, float) override {}
   void setPitch(VoiceId, float) override {}
   void setLoop(VoiceId, bool) override {}
+  bool hearsSamples() const override { return false; }
 
  private:
   VoiceId last_ = 0;

@@ -11,9 +11,12 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "backends/headless/headless_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_types.h"
+#include "platform/audio/synth.h"
 #include "platform/data/assets.h"
 #include "platform/data/scene_loader.h"
 #include "platform/core/world_internal.h"
@@ -298,6 +301,33 @@ TEST_F(AudioTest, ShippedClipsAllRenderAndAreInTheCatalog) {
   }
   // The engine sound loops seamlessly only at a whole second.
   EXPECT_EQ(audio->clips().get("engine_loop")->samples.size(), 44100u);
+}
+
+// The headless mixer hears nothing, so a played definition is not rendered;
+// its voice still lasts the clip's full length, and a caller that listens
+// (a desktop mixer, a direct request) gets the real samples.
+TEST_F(AudioTest, HeadlessPlayTimesADefinitionWithoutRenderingIt) {
+  const double length = synthesize([] {
+    ClipDef def;
+    std::string err;
+    Json j;
+    std::ifstream f(std::filesystem::path(RH_SOURCE_DIR) / "assets/audio/horn.json");
+    f >> j;
+    EXPECT_TRUE(parseClipDef(j, def, err)) << err;
+    return def;
+  }()).length();
+  ASSERT_GT(length, 0.1);
+  AudioSource* s = source("horn");
+  s->play();
+  ASSERT_EQ(mixer.voicesOf("horn").size(), 1u);
+  frames(int(std::floor(length / kFrame)) - 1);
+  EXPECT_TRUE(mixer.voicesOf("horn").front()->live()) << "ended before the clip's length";
+  frames(3);
+  EXPECT_FALSE(mixer.voicesOf("horn").front()->live()) << "outlived the clip's length";
+  const ClipHandle heard = audio->clips().get("horn");
+  ASSERT_NE(heard, nullptr);
+  EXPECT_NEAR(heard->length(), length, 1e-9);
+  EXPECT_GT(heard->peak(), 0.05f);
 }
 
 TEST_F(AudioTest, ABrokenDefinitionIsReportedWithItsFile) {
