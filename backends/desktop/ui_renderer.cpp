@@ -131,9 +131,18 @@ void UiRenderer::draw(Engine& engine, glm::ivec2 size) {
   quads_.begin(size);
   UiSystem* ui = engine.service<UiSystem>();
   if (!ui) return;
+  const World& world = engine.world();
+  if (gatheredWorld_ != &world || gatheredStamp_ != world.orderStamp()) {
+    gatheredWorld_ = &world;
+    gatheredStamp_ = world.orderStamp();
+    allCanvases_.clear();
+    world.forEachObject([&](GameObject& o) {
+      for (Canvas* c : o.getComponents<Canvas>()) allCanvases_.push_back(c);
+    });
+  }
   canvases_.clear();
-  for (Canvas* c : engine.world().findAll<Canvas>()) {
-    if (!c->isRunning()) continue;
+  for (Canvas* c : allCanvases_) {
+    if (!c->isRunning() || !c->gameObject().activeInHierarchy() || c->gameObject().isBeingDestroyed()) continue;
     bool nested = false;
     for (GameObject* p = c->gameObject().parent(); p && !nested; p = p->parent())
       if (Canvas* outer = p->getComponent<Canvas>(); outer && outer->isRunning()) nested = true;

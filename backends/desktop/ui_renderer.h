@@ -42,6 +42,11 @@ class UiRenderer {
   TextRenderer& text_;
   GpuTextures& textures_;
   std::vector<Canvas*> canvases_;
+  // Every canvas of the world in scene order, walked for again only when the
+  // world's objects or their order change.
+  const World* gatheredWorld_ = nullptr;
+  uint64_t gatheredStamp_ = 0;
+  std::vector<Canvas*> allCanvases_;
   uint64_t drawn_ = 0;
 };
 
