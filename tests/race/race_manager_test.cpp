@@ -79,7 +79,9 @@ TEST_F(RaceManagerTest, SetupChoosesTheRivalAndItsLevel) {
     startRace({.level = c.level, .train = c.train});
     std::set<int> drawn;
     for (int load = 0; load < 12; ++load) {
-      if (load > 0) ASSERT_TRUE(exec("load " + scene_).ok);
+      if (load > 0) {
+        ASSERT_TRUE(exec("load " + scene_).ok);
+      }
       frames(1);
       const int rival = rivalIndex();
       ASSERT_GE(rival, 0) << at;
@@ -199,7 +201,9 @@ TEST_F(RaceManagerTest, FirstTriggerDecidesAndTheWinnerIsPaid) {
     EXPECT_EQ(active("Canvas/Result/Lost"), !c.win) << c.label;
     EXPECT_FALSE(active("Canvas/HUD") || active("Pair0") || active("P0") || race().AI_T->gameObject().activeSelf()) << c.label;
     EXPECT_EQ(active("Canvas/Map/Label"), *c.mapLabel != '\0') << c.label;
-    if (*c.mapLabel) EXPECT_EQ(text("Canvas/Map/Label"), c.mapLabel) << c.label;
+    if (*c.mapLabel) {
+      EXPECT_EQ(text("Canvas/Map/Label"), c.mapLabel) << c.label;
+    }
     EXPECT_EQ(sprite("Canvas/Result/MyFlag").id, "flags/india") << c.label;
     EXPECT_EQ(sprite("Canvas/Result/TheirFlag").id, "flags/japan") << c.label;
     EXPECT_EQ(text("Canvas/Result/MyName"), "Ana") << c.label;

@@ -192,12 +192,16 @@ TEST_F(RaceSceneTest, WrongTurnOrStandingStillLoses) {
   for (const auto& c : cases) {
     ASSERT_NO_FATAL_FAILURE(startRace(c.level)) << c.label;
     ASSERT_NO_FATAL_FAILURE(countdown()) << c.label;
-    if (c.wrongAt >= 0) ASSERT_NO_FATAL_FAILURE(drive(c.wrongAt)) << c.label;
+    if (c.wrongAt >= 0) {
+      ASSERT_NO_FATAL_FAILURE(drive(c.wrongAt)) << c.label;
+    }
     const std::vector<int> balances = resultAndPayout();
     EXPECT_FALSE(race().winner) << c.label;
     EXPECT_TRUE(active(std::string(kResult) + "/LoseOverlay")) << c.label;
     EXPECT_EQ(active("Canvas/MiniMap/ResultLabel"), *c.mapLabel != '\0') << c.label;
-    if (*c.mapLabel) EXPECT_EQ(text("Canvas/MiniMap/ResultLabel"), c.mapLabel) << c.label;
+    if (*c.mapLabel) {
+      EXPECT_EQ(text("Canvas/MiniMap/ResultLabel"), c.mapLabel) << c.label;
+    }
     EXPECT_EQ(balances, std::vector<int>{700}) << c.label;
     EXPECT_EQ(Keys::UnlockedRaceLevels.get(), c.level) << c.label;
     ASSERT_NO_FATAL_FAILURE(backToTheMenu()) << c.label;
