@@ -89,11 +89,19 @@ class StuntPlaythrough : public GameTest {
 };
 
 // Each level's script, from the controls showing, and the seconds the
-// finish may take after its last input.
+// finish may take after its last input. The banked turns of levels 7 to 10
+// are steered with short taps of an arrow key spread over the curve (a held
+// key turns the vehicle far faster than the curve does); the guard rails are
+// there for a run that goes wide, the scripts keep within a metre of the
+// centre line and touch none.
 struct Script {
   std::vector<Input> inputs;
   double limit;
 };
+constexpr const char* kRight = "key down Right";
+constexpr const char* kRightUp = "key up Right";
+constexpr const char* kLeft = "key down Left";
+constexpr const char* kLeftUp = "key up Left";
 const Script kScripts[] = {
     {{{0, kGas}}, 15},
     {{{0, kGas}}, 15},
@@ -101,10 +109,24 @@ const Script kScripts[] = {
     {{{0, kGas}}, 18},
     {{{0, kGas}}, 22},
     {{{0, kGas}}, 24},
-    {{{0, kGas}}, 28},
-    {{{0, kGas}}, 28},
-    {{{0, kGas}}, 33},
-    {{{0, kGas}}, 40},
+    // one right-hand curve of 30 degrees
+    {{{0, kGas}, {18.9, kRight}, {19.1, kRightUp}, {19.5, kRight}, {19.7, kRightUp}, {20.1, kRight}, {20.3, kRightUp}},
+     12},
+    // an S of two 25-degree curves: right, then left
+    {{{0, kGas}, {18.9, kRight}, {19.05, kRightUp}, {19.4, kRight}, {19.55, kRightUp}, {19.9, kRight},
+      {20.05, kRightUp}, {20.4, kRight}, {20.5, kRightUp}, {21.6, kLeft}, {21.75, kLeftUp}, {22.1, kLeft},
+      {22.25, kLeftUp}, {22.6, kLeft}, {22.75, kLeftUp}},
+     12},
+    // left, then right
+    {{{0, kGas}, {22.1, kLeft}, {22.25, kLeftUp}, {22.6, kLeft}, {22.75, kLeftUp}, {23.1, kLeft}, {23.25, kLeftUp},
+      {23.6, kLeft}, {23.7, kLeftUp}, {24.8, kRight}, {24.95, kRightUp}, {25.3, kRight}, {25.45, kRightUp},
+      {25.8, kRight}, {25.95, kRightUp}},
+     12},
+    // right, then left, after the fifth jump
+    {{{0, kGas}, {29.2, kRight}, {29.35, kRightUp}, {29.7, kRight}, {29.85, kRightUp}, {30.2, kRight},
+      {30.35, kRightUp}, {30.7, kRight}, {30.8, kRightUp}, {31.9, kLeft}, {32.05, kLeftUp}, {32.4, kLeft},
+      {32.55, kLeftUp}, {32.9, kLeft}, {33.05, kLeftUp}},
+     12},
 };
 
 TEST_F(StuntPlaythrough, EveryLevelIsSolvedByItsScriptAndNextLoadsTheFollowingOne) {

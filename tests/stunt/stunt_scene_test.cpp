@@ -2,7 +2,10 @@
 // collider of the vehicle carries the "RCCTrain" tag (a second would enter
 // every trigger twice), eight looks, and per level a finish far above the
 // catch trigger, which lies under the whole course, and a checkpoint before
-// every ramp.
+// every ramp; the curves banked inward, and the catch trigger spread under
+// them and the plaza they lead to, wherever the curves have taken the road.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,13 +28,13 @@ void walk(GameObject& o, const std::function<void(GameObject&)>& f) {
 
 // World-space top and bottom of a box collider without rotation.
 struct Span {
-  float bottom, top, z0, z1;
+  float bottom, top, z0, z1, x0, x1;
 };
 Span span(const GameObject& o) {
   const auto* box = o.getComponent<BoxCollider>();
   const Vec3 p = o.transform().position() + box->center;
   const Vec3 s = box->size * o.transform().lossyScale();
-  return {p.y - s.y / 2, p.y + s.y / 2, p.z - s.z / 2, p.z + s.z / 2};
+  return {p.y - s.y / 2, p.y + s.y / 2, p.z - s.z / 2, p.z + s.z / 2, p.x - s.x / 2, p.x + s.x / 2};
 }
 
 TEST_F(StuntSceneTest, VehicleAndCoursesHoldWhatTheTriggersRelyOn) {
@@ -61,8 +64,19 @@ TEST_F(StuntSceneTest, VehicleAndCoursesHoldWhatTheTriggersRelyOn) {
     const Span finish = span(*find(level + "/Finish/Trigger"));
     EXPECT_GT(finish.bottom - fall.top, 5) << "the finish is out of reach of the catch trigger";
     std::vector<float> checkpoints, ramps;
+    std::vector<const GameObject*> banked;
     float roadStart = 1e9f, roadEnd = -1e9f;
     walk(*find(level), [&](GameObject& g) {
+      const bool bank = g.name().rfind("Bank", 0) == 0 && g.name().rfind("BankRail", 0) != 0 &&
+                        g.name().rfind("BankPillar", 0) != 0;
+      if (bank) banked.push_back(&g);
+      if (bank || g.name().rfind("Deck", 0) == 0 || g.name() == "Plaza") {
+        // rotated pieces: their centre, well inside the trigger's edges
+        const Vec3 c = g.transform().position();
+        EXPECT_TRUE(c.x > fall.x0 + 20 && c.x < fall.x1 - 20 && c.z > fall.z0 + 20 && c.z < fall.z1 - 20)
+            << g.name() << " at " << c.x << ", " << c.z << " is over the catch trigger";
+        if (bank) EXPECT_GT(span(g).bottom - fall.top, 5) << g.name() << " is well above the catch trigger";
+      }
       if (g.compareTag("startingpoint")) checkpoints.push_back(g.transform().position().z);
       if (g.name().rfind("Ramp", 0) == 0) ramps.push_back(g.transform().position().z);
       if (g.name().rfind("Deck", 0) == 0 || g.name() == "Plaza") {
@@ -74,6 +88,24 @@ TEST_F(StuntSceneTest, VehicleAndCoursesHoldWhatTheTriggersRelyOn) {
     });
     EXPECT_LE(fall.z0, roadStart - 20) << "the catch trigger reaches past the start";
     EXPECT_GE(fall.z1, roadEnd + 20) << "and past the plaza";
+    // Each slab of a curve leans toward the side the next one turns to, by
+    // no more than a modest bank, and at its fullest by at least 8 degrees.
+    float fullest = 0;
+    for (size_t i = 0; i + 1 < banked.size(); ++i) {
+      const Quat q = banked[i]->transform().rotation(), qn = banked[i + 1]->transform().rotation();
+      const Vec3 ahead = q * Vec3(0, 0, 1), next = qn * Vec3(0, 0, 1), up = q * Vec3(0, 1, 0);
+      Vec3 inward = next - ahead;
+      inward.y = 0;
+      if (glm::length(inward) < 1e-4f) continue;  // the last slab of one curve and the first of the next
+      const float lean = glm::degrees(std::asin(std::clamp(glm::dot(up, glm::normalize(inward)), -1.f, 1.f)));
+      EXPECT_GT(lean, 0.5f) << banked[i]->name() << " leans inward";
+      EXPECT_LT(lean, 15.5f) << banked[i]->name();
+      fullest = std::max(fullest, lean);
+    }
+    if (n >= 7) {
+      EXPECT_GE(banked.size(), 8u) << "a banked curve on the later courses";
+      EXPECT_GE(fullest, 8.0f);
+    }
     ASSERT_FALSE(ramps.empty());
     for (float r : ramps) {
       bool before = false;

@@ -5,11 +5,12 @@
     python3 tools/content/stunt_mode.py            write the files
     python3 tools/content/stunt_mode.py --plan     print each level's pieces, length and jumps
 
-Ten courses of elevated road over a wooded valley: straight runs, kicker ramps over gaps,
-narrow bridges, crates to smash through and coins. Each level object carries its own cameras
-(follow, intro, three side views), its countdown pictures, a "startingpoint" checkpoint at the
-start and before every gap, a "GameOver" catch trigger spread under the whole course (so under
-every gap and edge) and the finish trigger on the last stretch of road, well above it.
+Ten courses of elevated road over a wooded valley: kicker ramps over gaps, narrow bridges,
+crates to smash through, coins and, on the later ones, banked curves. Each level object
+carries its own cameras (follow, intro, three side views), its countdown pictures, a
+"startingpoint" checkpoint at the start and before every gap, a "GameOver" catch trigger spread
+under the whole course (so under every gap, edge and curve) and the finish trigger on the last
+stretch of road, well above it.
 Same input, same bytes: edit this script and run it rather than editing the JSON."""
 import argparse, json, math, os, random, sys
 
@@ -34,7 +35,11 @@ RAMP_LEN = 12.0           # along the slope
 RAMP_DEG = 10.0
 FALL_DEPTH = 7.0          # the catch trigger's top below the road
 VALLEY = -28.0            # the valley floor
-PLAZA_W, PLAZA_LEN = 16.0, 70.0  # the walled arrival area after the finish line
+PLAZA_W, PLAZA_LEN = 16.0, 70.0
+BANK_DEG = 12.0           # a banked turn's full bank, inward
+BANK_STEP = 3.0           # degrees of turn per road segment
+RAIL_H = 1.0
+RAIL_T = 0.6              # thick enough that a vehicle meeting it at speed in one step cannot pass it  # the walled arrival area after the finish line
 INTRO = 2.0               # s of intro before the countdown (mainCamActiveDelay)
 
 MATS = {
@@ -62,7 +67,8 @@ MESHES = {"stunt_tyre": {"primitive": "cylinder", "radius": 0.45, "height": 0.36
 # ---------------------------------------------------------------- the levels
 # Pieces in order along +z: ("road", length[, width]), ("ramp",) a kicker at the end of the
 # road before it, ("gap", length), ("bridge", length), ("crates", count) on the road that
-# follows, ("coins", count) along the road that follows.
+# follows, ("coins", count) along the road that follows, ("turn", degrees, radius) a banked
+# curve (positive turns right), railed on both sides.
 LEVELS = [
     [("road", 70), ("coins", 4), ("ramp",), ("gap", 8), ("road", 70)],
     [("road", 60), ("coins", 3), ("ramp",), ("gap", 10), ("road", 40), ("crates", 4), ("road", 50)],
@@ -73,15 +79,17 @@ LEVELS = [
     [("road", 55), ("ramp",), ("gap", 11), ("road", 40), ("crates", 6), ("road", 30), ("ramp",), ("gap", 10),
      ("road", 40), ("coins", 5), ("bridge", 45), ("road", 60)],
     [("road", 55), ("ramp",), ("gap", 11), ("road", 45), ("ramp",), ("gap", 11), ("road", 40), ("crates", 8),
-     ("road", 35), ("bridge", 50), ("road", 40), ("ramp",), ("gap", 10), ("road", 60)],
+     ("road", 35), ("bridge", 50), ("road", 40), ("ramp",), ("gap", 10), ("road", 40), ("turn", 30, 70), ("road", 40)],
     [("road", 55), ("coins", 4), ("ramp",), ("gap", 12), ("road", 45), ("bridge", 55), ("road", 40), ("ramp",),
-     ("gap", 11), ("road", 40), ("crates", 8), ("road", 40), ("ramp",), ("gap", 11), ("road", 60)],
+     ("gap", 11), ("road", 40), ("crates", 8), ("road", 40), ("ramp",), ("gap", 11), ("road", 30), ("turn", 25, 70),
+     ("road", 20), ("turn", -25, 70), ("road", 30)],
     [("road", 55), ("ramp",), ("gap", 12), ("road", 45), ("crates", 6), ("road", 35), ("ramp",), ("gap", 12),
      ("road", 45), ("coins", 5), ("bridge", 60), ("road", 40), ("ramp",), ("gap", 11), ("road", 45), ("ramp",),
-     ("gap", 11), ("road", 60)],
+     ("gap", 11), ("road", 30), ("turn", -25, 70), ("road", 20), ("turn", 25, 70), ("road", 30)],
     [("road", 55), ("coins", 4), ("ramp",), ("gap", 12), ("road", 45), ("crates", 8), ("road", 35), ("ramp",),
      ("gap", 12), ("road", 45), ("bridge", 60), ("road", 40), ("ramp",), ("gap", 12), ("road", 40), ("coins", 5),
-     ("bridge", 45), ("road", 40), ("ramp",), ("gap", 11), ("road", 45), ("ramp",), ("gap", 11), ("road", 60)],
+     ("bridge", 45), ("road", 40), ("ramp",), ("gap", 11), ("road", 45), ("ramp",), ("gap", 11), ("road", 30),
+     ("turn", 25, 70), ("road", 20), ("turn", -25, 70), ("road", 30)],
 ]
 
 
@@ -154,9 +162,103 @@ def layout(pieces):
         elif kind == "gap":
             parts.append({"kind": "gap", "z0": z, "z1": z + p[1]})
             z += p[1]
+        elif kind == "turn":
+            arc = math.radians(abs(p[1])) * p[2]
+            parts.append({"kind": "turn", "z0": z, "z1": z + arc, "deg": p[1], "r": p[2]})
+            z += arc
         else:
             pending.append(p)
     return parts, z
+
+
+class Path:
+    """Maps the course's straight coordinates (x across, s along) to the level frame: straight
+    runs keep the heading of the turn before them, turns are circular arcs."""
+
+    def __init__(self, parts):
+        self.spans = []  # (s0, s1, x, z, heading, turn part or None) at s0
+        x = z = h = 0.0
+        s = 0.0
+        for p in parts:
+            if p["kind"] != "turn":
+                continue
+            self.spans.append((s, p["z0"], x, z, h, None))
+            x, z = x + math.sin(h) * (p["z0"] - s), z + math.cos(h) * (p["z0"] - s)
+            self.spans.append((p["z0"], p["z1"], x, z, h, p))
+            x, z, h = self._arc(x, z, h, p, p["z1"] - p["z0"], 0.0)
+            s = p["z1"]
+        self.spans.append((s, 1e9, x, z, h, None))
+
+    @staticmethod
+    def _arc(x, z, h, p, d, lat):
+        # the circle's centre lies to the turn's side of the start; lat is across the road
+        sign = 1 if p["deg"] > 0 else -1
+        r = p["r"]
+        cx, cz = x + math.cos(h) * r * sign, z - math.sin(h) * r * sign
+        a = d / r * sign
+        h1 = h + a
+        rr = r - lat * sign
+        return cx - math.cos(h1) * rr * sign, cz + math.sin(h1) * rr * sign, h1
+
+    def pose(self, lat, s):
+        """Level-frame x, z and heading (radians) of a point lat across, s along."""
+        for s0, s1, x, z, h, turn in self.spans:
+            if s < s1 or s1 == 1e9:
+                if turn:
+                    return self._arc(x, z, h, turn, s - s0, lat)
+                d = s - s0
+                return (x + math.sin(h) * d + math.cos(h) * lat, z + math.cos(h) * d - math.sin(h) * lat, h)
+
+    def place(self, o):
+        t = o.get("transform", {})
+        if "localPosition" not in t:
+            return o
+        px, py, pz = t["localPosition"]
+        x, z, h = self.pose(px, pz)
+        t["localPosition"] = r4((x, py, z))
+        if abs(h) < 1e-9:  # straight on again after an S: the position moved, the heading did not
+            return o
+        rot = list(t.get("localEulerAngles", (0, 0, 0)))
+        rot[1] += math.degrees(h)
+        t["localEulerAngles"] = r4(rot)
+        return o
+
+
+def banked_turn(k, p, path):
+    """A curve of short road slabs, each yawed to the arc and rolled inward, the bank eased in
+    and out over the first and last few so that no slab's edge steps up more than a few
+    centimetres from the last. Rails on both sides carry round a vehicle that runs wide."""
+    sign = 1 if p["deg"] > 0 else -1
+    n = max(2, int(math.ceil(abs(p["deg"]) / BANK_STEP)))
+    ease = max(1, n // 3)
+    arc = p["z1"] - p["z0"]
+    r = p["r"]
+    w = ROAD_W
+    pieces, pillars = [], []
+    for i in range(n):
+        s = p["z0"] + (i + 0.5) * arc / n
+        x, z, h = path.pose(0, s)
+        bank = BANK_DEG * min(1.0, (i + 0.5) / ease, (n - i - 0.5) / ease)
+        roll = -sign * math.radians(bank)  # the inside of the curve goes down
+        up = (-math.sin(roll) * math.cos(h), math.cos(roll), math.sin(roll) * math.sin(h))
+        across = (math.cos(roll) * math.cos(h), math.sin(roll), -math.cos(roll) * math.sin(h))
+        dang = math.radians(abs(p["deg"])) / n
+        rot = (0, math.degrees(h), math.degrees(roll))
+        # cut to the outer edge's chord, so the slabs overlap on the inside and leave no notch
+        ln = 2 * (r + w / 2) * math.sin(dang / 2) + 0.2
+        c = (x - up[0] * DECK / 2, -up[1] * DECK / 2, z - up[2] * DECK / 2)
+        pieces.append(solid("Bank%d_%d" % (k, i), c, (w, DECK, ln), "stunt_road", rot=rot))
+        for side in (-1, 1):
+            lat = side * (w / 2 + RAIL_T / 2)
+            rl = 2 * (r - side * sign * lat) * math.sin(dang / 2) + 0.3
+            rc = [(x, 0, z)[j] + across[j] * lat + up[j] * RAIL_H / 2 for j in range(3)]
+            pieces.append(solid("BankRail%d_%d%s" % (k, i, "L" if side < 0 else "R"), rc, (RAIL_T, RAIL_H, rl),
+                                "stunt_kerb", rot=rot))
+        if i % 3 == 1:
+            hgt = -DECK - VALLEY
+            pillars.append(obj("BankPillar%d_%d" % (k, i), (x, -DECK - hgt / 2, z), (0, math.degrees(h), 0),
+                               (2.1, hgt, 1.6), comps=[mr("stunt_pillar")]))
+    return pieces, pillars
 
 
 def ramp_piece(name, z_end, width):
@@ -173,13 +275,19 @@ def ramp_piece(name, z_end, width):
 
 def course(n, pieces, rng):
     parts, length = layout(pieces)
-    path = "Levels/Level%d" % n
+    path = Path(parts)
     road, checks, crates, coins, pillars = [], [], [], [], []
+    turns, turn_pillars = [], []  # already in the level frame
     k = 0
     for i, p in enumerate(parts):
         if p["kind"] == "gap":
             continue
         k += 1
+        if p["kind"] == "turn":
+            tr, tp = banked_turn(k, p, path)
+            turns += tr
+            turn_pillars += tp
+            continue
         z0, z1, w = p["z0"], p["z1"], p["w"]
         zc, ln = (z0 + z1) / 2, z1 - z0
         mat = "stunt_bridge" if p["kind"] == "bridge" else "stunt_road"
@@ -189,12 +297,15 @@ def course(n, pieces, rng):
             for side in (-1, 1):
                 road.append(obj("Kerb%d%s" % (k, "L" if side < 0 else "R"), (side * (w / 2 - 0.25), 0.06, zc),
                                 scale=(0.5, 0.12, ln), comps=[mr("stunt_kerb", shadows=False)]))
-        else:
+        near_turn = any(0 <= j < len(parts) and parts[j]["kind"] == "turn" for j in (i - 1, i + 1))
+        if p["kind"] == "bridge" or near_turn:
             # Guard rails taller than the vehicle's floor: a bridge is narrow, not a trap
-            # that a drift of a few centimetres a second turns into a fall.
+            # that a drift of a few centimetres a second turns into a fall; and a vehicle
+            # that leaves a curve against its outer rail still points off the road.
             for side in (-1, 1):
-                road.append(solid("Rail%d%s" % (k, "L" if side < 0 else "R"), (side * (w / 2 + 0.1), 0.5, zc),
-                                  (0.2, 1.0, ln), "stunt_pillar"))
+                t = RAIL_T if near_turn else 0.2
+                road.append(solid("Rail%d%s" % (k, "L" if side < 0 else "R"), (side * (w / 2 + t / 2), 0.5, zc),
+                                  (t, 1.0, ln), "stunt_kerb" if near_turn else "stunt_pillar"))
         # pillars down to the valley floor, every 20 units
         nz = max(1, int(ln // 20))
         for j in range(nz):
@@ -253,9 +364,24 @@ def course(n, pieces, rng):
             {"type": "LevelCompleteTrigger", "fields": {
                 "LevelCompletePanel": CANVAS + "/LevelCompletePanel", "ModeCompletePanel": CANVAS + "/ModeCompletePanel",
                 "rccCanvas": DRIVE, "radioSound": "Music"}}])])
+    # Everything laid out along s so far goes onto the course's curves.
+    for group in (road, pillars, checks, crates, coins):
+        for o in group:
+            path.place(o)
+    path.place(finish)
+    road += turns
+    pillars += turn_pillars
     # One catch trigger under everything: every gap and every edge falls into it.
-    fall = obj("FallZone", (0, -FALL_DEPTH - 1, length / 2), tag="GameOver", comps=[
-        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [80, 2, length + 80], "layer": "Trigger"}},
+    xs, zs = [], []
+    for j in range(int(length) + 1):
+        for lat in (-PLAZA_W, PLAZA_W):
+            x, z, _ = path.pose(lat, j)
+            xs.append(x)
+            zs.append(z)
+    x0, x1, z0, z1 = min(xs) - 32, max(xs) + 32, min(zs) - 40, max(zs) + 40
+    fall = obj("FallZone", (0, -FALL_DEPTH - 1, 0), tag="GameOver", comps=[
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": r4([x1 - x0, 2, z1 - z0]),
+                                           "center": r4([(x0 + x1) / 2, 0, (z0 + z1) / 2]), "layer": "Trigger"}},
         {"type": "LevelFailed", "fields": {"failPanel": CANVAS + "/FailPanel", "trainAudioSources": VEHICLE + "/Sounds"}}])
     start = (0, 0.35, 8)
     checks.insert(0, obj("Checkpoint", (0, 1.5, start[2]), tag="startingpoint", comps=[
