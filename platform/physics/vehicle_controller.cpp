@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -10,10 +11,9 @@ namespace rh {
 
 namespace {
 
-void wheelsBelow(GameObject& g, const Rigidbody* body, std::vector<WheelCollider*>& out) {
+void wheelsBelow(GameObject& g, const Rigidbody* body, std::vector<Ref<WheelCollider>>& out) {
   for (const auto& c : g.components())
-    if (auto* w = dynamic_cast<WheelCollider*>(c.get()); w && w->isRunning() && w->attachedRigidbody() == body)
-      out.push_back(w);
+    if (auto* w = dynamic_cast<WheelCollider*>(c.get()); w && w->attachedRigidbody() == body) out.emplace_back(w);
   for (GameObject* child : g.children()) wheelsBelow(*child, body, out);
 }
 
@@ -46,10 +46,20 @@ void VehicleController::onPhysicsStep() {
   // No more drive once at the top speed in the direction of travel.
   if (speedKmh >= maxSpeed && motor * forwardSpeedKmh > 0) motor = 0;
 
-  std::vector<WheelCollider*> wheels;
-  wheelsBelow(rb->gameObject(), rb, wheels);
+  WheelCache& cache = *wheelCache_;
+  const uint64_t stamp = world().orderStamp();
+  if (!cache.valid || cache.stamp != stamp || cache.body != rb) {
+    cache.wheels.clear();
+    wheelsBelow(rb->gameObject(), rb, cache.wheels);
+    cache.stamp = stamp;
+    cache.body = rb;
+    cache.valid = true;
+  }
   const Vec3 com = rb->centerOfMass;
-  for (WheelCollider* w : wheels) {
+  for (const Ref<WheelCollider>& ref : cache.wheels) {
+    WheelCollider* w = ref.get();
+    // Enabling or disabling a wheel leaves the world's order alone: asked here.
+    if (!w || !w->isRunning()) continue;
     const Vec3 local = rb->transform().inverseTransformPoint(w->transform().position());
     const bool steered = steeredWheels.empty() ? local.z > com.z : listed(steeredWheels, w);
     const bool driven = drivenWheels.empty() || listed(drivenWheels, w);

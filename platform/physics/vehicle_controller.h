@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/per_instance.h"
 #include "platform/data/binding.h"
 #include "platform/physics/wheel_collider.h"
 
@@ -37,6 +38,16 @@ class VehicleController final : public Component {
 
  private:
   Rigidbody* body() const;
+  // The wheels under the body, gathered again only when the world's objects
+  // change: a vehicle carrying a detailed body (the stunt mode's train looks)
+  // has hundreds of parts to walk, which had been done every step.
+  struct WheelCache {
+    std::vector<Ref<WheelCollider>> wheels;
+    const Rigidbody* body = nullptr;
+    uint64_t stamp = 0;
+    bool valid = false;
+  };
+  PerInstance<WheelCache> wheelCache_;
 };
 
 }  // namespace rh
