@@ -107,6 +107,29 @@ TEST_F(VehicleTest, ReverseDrivesBackwards) {
   EXPECT_LT(carObj->transform().position().z, -2);
 }
 
+// The controller keeps its wheel list between steps: a wheel added later
+// takes the drive, one switched off or removed takes nothing more.
+TEST_F(VehicleTest, ControllerFollowsWheelsAddedDisabledOrRemoved) {
+  GameObject* carObj = makeCar("Stunt", Vec3(0, 0.5f, 0));
+  auto* vc = carObj->addComponent<VehicleController>();
+  vc->throttle = 1;
+  step(2);
+  for (WheelCollider* w : wheels) EXPECT_EQ(w->motorTorque, vc->maxMotorTorque);
+  GameObject* extra = object("WheelExtra", Vec3(0, 0.8f, 0), carObj);
+  auto* added = extra->addComponent<WheelCollider>();
+  wheels[1]->setEnabled(false);
+  step(1);
+  EXPECT_EQ(added->motorTorque, vc->maxMotorTorque) << "a wheel added after the first step";
+  vc->throttle = 0.5f;
+  step(1);
+  EXPECT_EQ(added->motorTorque, 0.5f * vc->maxMotorTorque);
+  EXPECT_EQ(wheels[1]->motorTorque, vc->maxMotorTorque) << "a disabled wheel keeps what it had";
+  EXPECT_EQ(wheels[0]->motorTorque, 0.5f * vc->maxMotorTorque);
+  world.destroyImmediate(extra);
+  step(2);  // no step may touch the removed wheel (the sanitizer build would see it)
+  EXPECT_EQ(wheels[0]->motorTorque, 0.5f * vc->maxMotorTorque);
+}
+
 TEST_F(VehicleTest, RoadCarWheelsSetDirectlyDriveAndBrake) {
   GameObject* carObj = makeCar("Traffic", Vec3(0, 0.5f, 0));
   step(50);
