@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/world.h"
+#include "platform/render/gathered.h"
 
 namespace rh {
 
@@ -104,25 +105,9 @@ Ray Camera::screenPointToRay(const Vec2& pixel, const Vec2& screenSize) const {
 }
 
 std::vector<Camera*> Camera::allByDepth(const World& world) {
-  // Game code asks every frame which camera draws (and what it sees), while a
-  // level has thousands of objects and a handful of cameras: the cameras are
-  // gathered again only when the world's objects or order changed.
-  struct Gathered {
-    const World* world = nullptr;
-    uint64_t stamp = 0;
-    std::vector<Ref<Camera>> cameras;  // every camera, in scene order
-  };
-  static Gathered gathered;
-  if (gathered.world != &world || gathered.stamp != world.orderStamp()) {
-    gathered.world = &world;
-    gathered.stamp = world.orderStamp();
-    gathered.cameras.clear();
-    world.forEachObject([&](GameObject& o) {
-      for (Camera* c : o.getComponents<Camera>()) gathered.cameras.emplace_back(c);
-    });
-  }
+  // Game code asks every frame which camera draws (and what it sees).
   std::vector<Camera*> out;
-  for (const Ref<Camera>& ref : gathered.cameras) {
+  for (const Ref<Camera>& ref : gatheredInOrder<Camera>(world)) {
     Camera* c = ref.get();
     if (c && c->isRunning() && c->gameObject().activeInHierarchy() && !c->gameObject().isBeingDestroyed())
       out.push_back(c);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/world.h"
+#include "platform/render/gathered.h"
 
 namespace rh {
 
@@ -35,24 +36,8 @@ FogState RenderSettings::fogState() const {
 }
 
 RenderSettings* RenderSettings::active(const World& world) {
-  // Asked several times a frame of a world of thousands of objects that holds
-  // one or two settings: they are gathered again only when the world's
-  // objects or order changed.
-  struct Gathered {
-    const World* world = nullptr;
-    uint64_t stamp = 0;
-    std::vector<Ref<RenderSettings>> settings;  // every one, in scene order
-  };
-  static Gathered gathered;
-  if (gathered.world != &world || gathered.stamp != world.orderStamp()) {
-    gathered.world = &world;
-    gathered.stamp = world.orderStamp();
-    gathered.settings.clear();
-    world.forEachObject([&](GameObject& o) {
-      for (RenderSettings* s : o.getComponents<RenderSettings>()) gathered.settings.emplace_back(s);
-    });
-  }
-  for (const Ref<RenderSettings>& ref : gathered.settings) {
+  // Asked several times a frame; a world holds one or two.
+  for (const Ref<RenderSettings>& ref : gatheredInOrder<RenderSettings>(world)) {
     RenderSettings* s = ref.get();
     if (s && s->isRunning() && s->gameObject().activeInHierarchy() && !s->gameObject().isBeingDestroyed()) return s;
   }
